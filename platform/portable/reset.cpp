@@ -1,4 +1,5 @@
 // One reset for every part of the platform, so each test starts clean.
+#include "kob_platform/audio_control.h"
 #include "kob_platform/control.h"
 
 namespace kob::platform {
@@ -9,6 +10,7 @@ void resetMmio();
 void reset() {
     resetSystem();
     resetMmio();
+    resetAudio();
 }
 
 }  // namespace kob::platform
