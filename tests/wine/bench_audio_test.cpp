@@ -1,11 +1,15 @@
 // The demo under Wine, heard: kob-bench.exe drives the x64 module on Wine's
 // own DirectSound while the sound server's null sink is recorded in stereo,
 // and the recording must match the native render of the same scenario level
-// for level, per channel, tenth of a second by tenth of a second.
+// for level, per channel, tenth of a second by tenth of a second, each
+// stretch between two of the scenario's events aligned on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "level_profile.h"
 #include "temp_dir.h"
@@ -14,8 +18,23 @@
 namespace kob::test::wine {
 namespace {
 
-constexpr std::size_t kOnsetWindow = kLevelRate / 100;  // 10 ms
-constexpr std::size_t kLevelWindow = kLevelRate / 10;   // 100 ms
+// Every scenario line that does something at its time (not an expectation)
+// begins a stretch, named by its file, line and text.
+std::vector<Stretch> stretchesOf(const std::filesystem::path& scenario) {
+    std::vector<Stretch> stretches;
+    const auto lines = readLines(scenario);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        std::string line = lines[n].substr(0, lines[n].find('#'));
+        std::istringstream words(line);
+        double time = 0.0;
+        std::string verb;
+        if (!(words >> time >> verb) || verb.rfind("expect", 0) == 0) continue;
+        line.erase(line.find_last_not_of(" \t\r") + 1);
+        line.erase(0, line.find_first_not_of(" \t"));
+        stretches.push_back({time, scenario.filename().string() + ":" + std::to_string(n + 1) + ": " + line});
+    }
+    return stretches;
+}
 
 // An environment of the test's own, so that nothing else plays into the
 // sink it records.
@@ -68,24 +87,29 @@ TEST(BenchUnderWine, DemoSoundsAsTheNativeRenderDoes) {
                         {"run", scenario.string(), "--quiet", "--root", root.string(), "--render", render.string()}),
               0);
 
+    // To listen to both: KOB_WINE_RECORDINGS=/some/folder keeps them there.
+    if (const char* keep = std::getenv("KOB_WINE_RECORDINGS")) {
+        std::filesystem::create_directories(keep);
+        for (const auto& file : {recording, render})
+            std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
     const StereoSound native = readWaveFile(render);
     const StereoSound wine = readRawRecording(recording);
-    const auto nativeOnset = firstOnset(native, -50.0, kOnsetWindow);
-    const auto wineOnset = firstOnset(wine, -50.0, kOnsetWindow);
-    ASSERT_TRUE(nativeOnset.has_value()) << "the native render is silent";
-    ASSERT_TRUE(wineOnset.has_value()) << "nothing audible reached the sound server";
-
-    const LevelProfile expected = levelProfile(native, *nativeOnset, kLevelWindow);
-    const LevelProfile found = levelProfile(wine, *wineOnset, kLevelWindow);
-    // The recording runs on past the scenario's end; it must not stop short
-    // by more than a window.
-    ASSERT_GE(found.left.size() + 1, expected.left.size()) << "the recording is shorter than the render";
-    const LevelComparison comparison = compareLevels(expected, found, LevelLimits{});
-    std::printf("levels: %zu windows of 100 ms; %zu level checks, largest deviation %.2f dB; %zu silence checks; "
-                "%zu skipped at transitions; onset %.3f s (native) and %.3f s (Wine) into each\n",
-                comparison.windows, comparison.levelChecks, comparison.largestDeviationDb, comparison.silenceChecks,
-                comparison.skippedTransitions, static_cast<double>(*nativeOnset) / kLevelRate,
-                static_cast<double>(*wineOnset) / kLevelRate);
+    const std::vector<Stretch> stretches = stretchesOf(scenario);
+    ASSERT_GT(stretches.size(), 10u) << "the demo's events were not found in " << scenario;
+    const LevelComparison comparison = compareLevels(native, wine, stretches);
+    const auto [earliest, latest] =
+        std::minmax_element(comparison.offsetSeconds.begin(), comparison.offsetSeconds.end());
+    std::printf("levels: %zu windows of 100 ms in %zu stretches; %zu level checks, largest deviation %.2f dB; "
+                "%zu silence checks; %zu skipped at transitions and %zu at short silences (dropouts); Wine %.2f to %.2f s "
+                "later than the render\n",
+                comparison.windows, stretches.size(), comparison.levelChecks, comparison.largestDeviationDb,
+                comparison.silenceChecks, comparison.skippedTransitions, comparison.skippedShortSilences, *earliest,
+                *latest);
+    std::printf("Wine later than the render, stretch by stretch (s):");
+    for (const double offset : comparison.offsetSeconds) std::printf(" %.2f", offset);
+    std::printf("\n");
     EXPECT_GT(comparison.levelChecks, 100u) << "too little of the demo was compared";
     for (const auto& mismatch : comparison.mismatches) ADD_FAILURE() << mismatch;
 }

@@ -1,12 +1,21 @@
 // Comparing two recordings of the same panel by their levels: the native
-// render and what Wine's DirectSound played into the sound server. Both are
-// aligned on their first onset and cut into windows; each channel's RMS level
-// is compared window by window.
+// render and what Wine's DirectSound played into the sound server.
+//
+// The recording is not a copy of the render shifted by one offset: Wine's
+// updates are paced by its device's clock, so on a busy machine a stretch of
+// the scenario may start later than the one before it did. So the scenario's
+// events cut the render into stretches, and each stretch is found in the
+// recording on its own, by matching the two level envelopes (10 ms windows)
+// within a bounded drift from the stretch before. Then each channel's RMS
+// level is compared in 100 ms windows. Exact digital silence shorter than a
+// window is not counted in either level: in the recording it is a dropout,
+// where Wine's mixer, starved of processor time, delivered nothing in time
+// and the sound server filled in zeros; a sound at the wrong level, a
+// missing one or one where there should be silence still shows.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,18 +34,14 @@ StereoSound readWaveFile(const std::filesystem::path& file);
 // A raw s16le stereo recording at 44100 Hz (wine-env.sh record-start ... 2).
 StereoSound readRawRecording(const std::filesystem::path& file);
 
-// The first frame of the first window of `windowFrames` whose RMS over both
-// channels is above `thresholdDbfs`; none if the sound never gets there.
-std::optional<std::size_t> firstOnset(const StereoSound& sound, double thresholdDbfs, std::size_t windowFrames);
-
-// Each channel's RMS level in dBFS per window, from `start`; silence is
-// kFloorDbfs. Windows past the end of the sound are not included.
-constexpr double kFloorDbfs = -120.0;
-struct LevelProfile {
-    std::vector<double> left;
-    std::vector<double> right;
+// Where the reference changes what is heard: a scenario event. Its stretch
+// runs to the next one's start.
+struct Stretch {
+    double from = 0.0;  // seconds into the reference
+    std::string what;   // the event, for messages: "demo.scn:24: 4.0 set gear -800001"
 };
-LevelProfile levelProfile(const StereoSound& sound, std::size_t start, std::size_t windowFrames);
+
+constexpr double kFloorDbfs = -120.0;
 
 struct LevelLimits {
     double comparedAboveDbfs = -50.0;  // the reference's level where levels must agree
@@ -48,18 +53,31 @@ struct LevelLimits {
     // this is at a level transition: its level depends on exactly when the
     // sound started or stopped within it, so it is not compared.
     double transitionDb = 3.0;
+    // How far the first stretch is looked for around the best alignment of
+    // the whole, and how much later than the stretch before (or earlier, by
+    // the clock's granularity) each next stretch may be.
+    double firstSearchSeconds = 1.0;
+    double laterBySeconds = 0.5;
+    double earlierBySeconds = 0.05;
 };
 
 struct LevelComparison {
-    std::size_t windows = 0;          // compared over both channels
+    std::size_t windows = 0;          // 100 ms windows compared, both channels
     std::size_t levelChecks = 0;      // windows x channels where the levels were compared
     std::size_t silenceChecks = 0;    // ... where silence in one had to be silence in the other
     std::size_t skippedTransitions = 0;
+    // ... not compared: half of the window or more was exact digital silence
+    // shorter than a window (a dropout of the recording, or a pause).
+    std::size_t skippedShortSilences = 0;
     double largestDeviationDb = 0.0;  // among the level checks
+    // Per stretch: how much later it is in the recording than in the reference.
+    std::vector<double> offsetSeconds;
     std::vector<std::string> mismatches;
 };
 
-// Compares `recorded` against `reference` over the windows both have.
-LevelComparison compareLevels(const LevelProfile& reference, const LevelProfile& recorded, const LevelLimits& limits);
+// Compares `recorded` against `reference`, stretch by stretch. Stretches are
+// in time order; the first one starting after 0 is preceded by one at 0.
+LevelComparison compareLevels(const StereoSound& reference, const StereoSound& recorded,
+                              std::vector<Stretch> stretches, const LevelLimits& limits = {});
 
 }  // namespace kob::test::wine

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "level_profile.h"
 
@@ -31,44 +32,81 @@ StereoSound build(double leadingSilence, std::initializer_list<Segment> segments
     return sound;
 }
 
-LevelComparison compare(const StereoSound& reference, const StereoSound& recorded) {
-    const auto a = firstOnset(reference, -50.0, kLevelRate / 100);
-    const auto b = firstOnset(recorded, -50.0, kLevelRate / 100);
-    EXPECT_TRUE(a && b);
-    return compareLevels(levelProfile(reference, a.value_or(0), kLevelRate / 10),
-                         levelProfile(recorded, b.value_or(0), kLevelRate / 10), LevelLimits{});
+// The reference: a sound, silence, another sound, silence; each segment
+// begins a stretch, as a scenario event would.
+const std::initializer_list<Segment> kReference = {
+    {0.5, 0, 0}, {1.0, 0.5, 0.1}, {0.5, 0, 0}, {1.0, 0.3, 0.3}, {0.5, 0, 0}, {1.0, 0.2, 0.4}, {0.5, 0, 0}};
+const std::vector<Stretch> kStretches = {{0.5, "first"}, {1.5, "first ends"}, {2.0, "second"},
+                                          {3.0, "second ends"}, {3.5, "third"}, {4.5, "third ends"}};
+
+// The recording starts before the render and runs on after it.
+LevelComparison compare(std::initializer_list<Segment> recorded, double leadingSilence) {
+    StereoSound sound = build(leadingSilence, recorded);
+    sound.left.resize(sound.frames() + kLevelRate / 5);
+    sound.right.resize(sound.left.size());
+    return compareLevels(build(0.0, kReference), sound, kStretches);
 }
 
-const std::initializer_list<Segment> kReference = {{1.0, 0.5, 0.1}, {0.5, 0, 0}, {1.0, 0.3, 0.3}, {0.5, 0, 0}};
-
 TEST(LevelComparison, SameSoundLaterInTheFileAgrees) {
-    const auto result = compare(build(0.0, kReference), build(0.337, kReference));
+    const auto result = compare(kReference, 0.337);
     EXPECT_TRUE(result.mismatches.empty()) << result.mismatches.front();
-    EXPECT_GT(result.levelChecks, 20u);
-    EXPECT_GT(result.silenceChecks, 5u);
-    // Onsets are found to the 10 ms window: a window beside a transition may
-    // be off by up to a tenth of its length, -0.46 dB.
+    EXPECT_GT(result.levelChecks, 40u);
+    EXPECT_GT(result.silenceChecks, 10u);
+    // Stretches are aligned to the 10 ms window: a window beside a
+    // transition may be off by up to a tenth of its length, -0.46 dB.
     EXPECT_LT(result.largestDeviationDb, 0.5);
+    for (const double offset : result.offsetSeconds) EXPECT_NEAR(offset, 0.337, 0.011);
 }
 
 TEST(LevelComparison, FindsWhatDiffers) {
     const struct {
         const char* what;
         std::initializer_list<Segment> recorded;
-        bool agrees;
+        const char* disagreement;  // the stretch named, or none when they agree
     } cases[] = {
         {"2 dB quieter everywhere: within the tolerance",
-         {{1.0, 0.4, 0.08}, {0.5, 0, 0}, {1.0, 0.24, 0.24}, {0.5, 0, 0}}, true},
-        {"the second sound 20 ms late: only its edges move", {{1.0, 0.5, 0.1}, {0.52, 0, 0}, {0.98, 0.3, 0.3}, {0.5, 0, 0}}, true},
+         {{0.5, 0, 0}, {1.0, 0.4, 0.08}, {0.5, 0, 0}, {1.0, 0.24, 0.24}, {0.5, 0, 0}, {1.0, 0.16, 0.32}, {0.5, 0, 0}},
+         nullptr},
+        {"the second sound 20 ms late: only its edges move",
+         {{0.5, 0, 0}, {1.0, 0.5, 0.1}, {0.52, 0, 0}, {0.98, 0.3, 0.3}, {0.5, 0, 0}, {1.0, 0.2, 0.4}, {0.5, 0, 0}},
+         nullptr},
+        {"a stall: the second sound and all after it 300 ms late",
+         {{0.5, 0, 0}, {1.0, 0.5, 0.1}, {0.8, 0, 0}, {1.0, 0.3, 0.3}, {0.5, 0, 0}, {1.0, 0.2, 0.4}, {0.5, 0, 0}},
+         nullptr},
+        {"dropouts: 60 ms of digital silence twice in the second sound, as a starved mixer leaves",
+         {{0.5, 0, 0}, {1.0, 0.5, 0.1}, {0.5, 0, 0}, {0.3, 0.3, 0.3}, {0.06, 0, 0}, {0.34, 0.3, 0.3}, {0.06, 0, 0},
+          {0.24, 0.3, 0.3}, {0.5, 0, 0}, {1.0, 0.2, 0.4}, {0.5, 0, 0}},
+         nullptr},
+        {"a click before the run began: the first onset is not trusted",
+         {{0.1, 0.5, 0.5}, {0.7, 0, 0}, {1.0, 0.5, 0.1}, {0.5, 0, 0}, {1.0, 0.3, 0.3}, {0.5, 0, 0},
+          {1.0, 0.2, 0.4}, {0.5, 0, 0}},
+         nullptr},
         {"the right channel 6 dB quieter in the second sound",
-         {{1.0, 0.5, 0.1}, {0.5, 0, 0}, {1.0, 0.3, 0.15}, {0.5, 0, 0}}, false},
-        {"channels swapped", {{1.0, 0.1, 0.5}, {0.5, 0, 0}, {1.0, 0.3, 0.3}, {0.5, 0, 0}}, false},
-        {"sound where the reference is silent", {{1.0, 0.5, 0.1}, {0.5, 0.01, 0.01}, {1.0, 0.3, 0.3}, {0.5, 0, 0}}, false},
-        {"the second sound missing", {{1.0, 0.5, 0.1}, {0.5, 0, 0}, {1.0, 0, 0}, {0.5, 0, 0}}, false},
+         {{0.5, 0, 0}, {1.0, 0.5, 0.1}, {0.5, 0, 0}, {1.0, 0.3, 0.15}, {0.5, 0, 0}, {1.0, 0.2, 0.4}, {0.5, 0, 0}},
+         "second: "},
+        {"channels swapped in the third sound",
+         {{0.5, 0, 0}, {1.0, 0.5, 0.1}, {0.5, 0, 0}, {1.0, 0.3, 0.3}, {0.5, 0, 0}, {1.0, 0.4, 0.2}, {0.5, 0, 0}},
+         "third: "},
+        {"sound where the reference is silent",
+         {{0.5, 0, 0}, {1.0, 0.5, 0.1}, {0.5, 0.01, 0.01}, {1.0, 0.3, 0.3}, {0.5, 0, 0}, {1.0, 0.2, 0.4}, {0.5, 0, 0}},
+         "first ends: "},
+        {"the second sound missing",
+         {{0.5, 0, 0}, {1.0, 0.5, 0.1}, {0.5, 0, 0}, {1.0, 0, 0}, {0.5, 0, 0}, {1.0, 0.2, 0.4}, {0.5, 0, 0}},
+         "second: "},
+        {"the recording stops short",
+         {{0.5, 0, 0}, {1.0, 0.5, 0.1}, {0.5, 0, 0}, {1.0, 0.3, 0.3}, {0.5, 0, 0}, {0.5, 0.2, 0.4}},
+         "third: "},
     };
     for (const auto& c : cases) {
-        const auto result = compare(build(0.0, kReference), build(0.1, c.recorded));
-        EXPECT_EQ(result.mismatches.empty(), c.agrees) << c.what;
+        const auto result = compare(c.recorded, 0.1);
+        if (!c.disagreement) {
+            EXPECT_TRUE(result.mismatches.empty()) << c.what << ": " << result.mismatches.front();
+            continue;
+        }
+        ASSERT_FALSE(result.mismatches.empty()) << c.what;
+        // The message names the stretch, a window and a channel.
+        EXPECT_EQ(result.mismatches.front().rfind(c.disagreement, 0), 0u) << c.what << ": " << result.mismatches.front();
+        EXPECT_NE(result.mismatches.front().find(" s, "), std::string::npos) << result.mismatches.front();
     }
 }
 
