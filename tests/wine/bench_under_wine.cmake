@@ -11,12 +11,12 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 
 # How a Wine recording is judged against the native render.
-kob_test(level_profile_tests wine/level_profile.cpp wine/level_profile_test.cpp)
+kob_test(level_profile_tests wine/level_profile.cpp wine/level_alignment.cpp wine/level_profile_test.cpp)
 target_link_libraries(level_profile_tests PRIVATE PkgConfig::SNDFILE)
 
 # The demo heard under Wine, compared with its native render. It starts an
 # environment of its own so that nothing else plays into the sink it records.
-target_sources(wine_tests PRIVATE wine/level_profile.cpp wine/bench_audio_test.cpp)
+target_sources(wine_tests PRIVATE wine/level_profile.cpp wine/level_alignment.cpp wine/bench_audio_test.cpp)
 target_link_libraries(wine_tests PRIVATE PkgConfig::SNDFILE)
 target_compile_definitions(wine_tests PRIVATE
   KOB_WINDOWS_X64_BENCH="${KOB_WINDOWS_X64_BENCH}"

@@ -6,33 +6,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <limits>
-#include <optional>
 #include <stdexcept>
-#include <utility>
+
+#include "level_alignment.h"
 
 namespace kob::test::wine {
 namespace {
 
-constexpr std::size_t kEnvelopeFrames = kLevelRate / 100;  // 10 ms: the alignment's step
-constexpr std::size_t kWindowFrames = kLevelRate / 10;     // 100 ms: the compared windows
-// A window's mismatch counts at most this much, so that one loud edge does
-// not outweigh a stretch of agreeing windows.
-constexpr double kMismatchCapDb = 20.0;
-
-double dbfs(double sumOfSquares, std::size_t count) {
-    if (count == 0 || sumOfSquares <= 0.0) return kFloorDbfs;
-    return std::max(kFloorDbfs, 10.0 * std::log10(sumOfSquares / static_cast<double>(count)));
-}
-
-double level(const std::vector<float>& samples, std::size_t start, std::size_t count) {
-    double sum = 0.0;
-    for (std::size_t i = start; i < start + count; ++i) sum += static_cast<double>(samples[i]) * samples[i];
-    return dbfs(sum, count);
-}
+constexpr std::size_t kStepFrames = kLevelRate / 100;    // 10 ms: the alignment's windows
+constexpr std::size_t kWindowFrames = kLevelRate / 10;   // 100 ms: the compared windows
+constexpr std::size_t kStepsPerWindow = kWindowFrames / kStepFrames;
 
 // Exact digital silence on both channels, at least 2 ms and shorter than a
 // window: in the recording, where Wine's mixer delivered nothing in time on
@@ -40,16 +25,27 @@ double level(const std::vector<float>& samples, std::size_t start, std::size_t c
 // pause between two sounds. Neither's level counts it.
 constexpr std::size_t kShortSilenceFrom = kLevelRate / 500;
 constexpr std::size_t kShortSilenceBelow = kWindowFrames;
-// How far a window may move to fit, and in what steps.
-constexpr long kRefine = static_cast<long>(kLevelRate) / 20;  // 50 ms
-constexpr std::size_t kRefineStep = kLevelRate / 1000;        // 1 ms
 
-struct WindowLevel {
-    double dbfs = kFloorDbfs;
-    bool counted = false;  // at least half of the window is not short silence
+double dbfs(double sumOfSquares, std::size_t count) {
+    if (count == 0 || sumOfSquares <= 0.0) return kFloorDbfs;
+    return std::max(kFloorDbfs, 10.0 * std::log10(sumOfSquares / static_cast<double>(count)));
+}
+
+struct Power {
+    double squares = 0.0;
+    std::size_t frames = 0;   // counted: not short silence
+    std::size_t spanned = 0;  // all
+    Power& operator+=(const Power& other) {
+        squares += other.squares;
+        frames += other.frames;
+        spanned += other.spanned;
+        return *this;
+    }
+    double dbfs() const { return wine::dbfs(squares, frames); }
+    bool counted() const { return 2 * frames >= spanned; }  // at least half is not short silence
 };
 
-// Each channel's level over any window in constant time (sums from the
+// Each channel's power over any span in constant time (sums from the
 // start), short silences left out.
 class CountedLevels {
 public:
@@ -72,11 +68,19 @@ public:
         }
     }
     std::size_t frames() const { return counted_.size() - 1; }
-    // The window [start, start + count) of channel 0 (left) or 1 (right).
-    WindowLevel at(int channel, std::size_t start, std::size_t count) const {
-        const std::size_t frames = counted_[start + count] - counted_[start];
+    // The span [start, start + count) of channel 0 (left) or 1 (right).
+    Power at(int channel, std::size_t start, std::size_t count) const {
         const auto& sums = sums_[channel];
-        return {dbfs(std::max(0.0, sums[start + count] - sums[start]), frames), 2 * frames >= count};
+        return {std::max(0.0, sums[start + count] - sums[start]), counted_[start + count] - counted_[start], count};
+    }
+    LevelEnvelope envelope() const {
+        LevelEnvelope e;
+        for (std::size_t at = 0; at + kStepFrames <= frames(); at += kStepFrames) {
+            e.left.push_back(this->at(0, at, kStepFrames).dbfs());
+            e.right.push_back(this->at(1, at, kStepFrames).dbfs());
+            e.dropout.push_back(!this->at(0, at, kStepFrames).counted());
+        }
+        return e;
     }
 
 private:
@@ -84,78 +88,13 @@ private:
     std::vector<std::size_t> counted_;
 };
 
-struct Envelope {
-    std::vector<double> left;
-    std::vector<double> right;
-    long size() const { return static_cast<long>(left.size()); }
-};
-
-Envelope envelopeOf(const StereoSound& sound) {
-    Envelope e;
-    for (std::size_t at = 0; at + kEnvelopeFrames <= sound.frames(); at += kEnvelopeFrames) {
-        e.left.push_back(level(sound.left, at, kEnvelopeFrames));
-        e.right.push_back(level(sound.right, at, kEnvelopeFrames));
-    }
-    return e;
-}
-
-// How badly `recorded`, `offset` windows later, matches `reference` over the
-// reference's windows [from, to): the mean level difference where either is
-// audible, capped per window; past the recording's ends counts as the cap.
-double mismatch(const Envelope& reference, const Envelope& recorded, long from, long to, long offset, double silent) {
-    double sum = 0.0;
-    for (long i = from; i < to; ++i) {
-        const long j = i + offset;
-        if (j < 0 || j >= recorded.size()) {
-            sum += 2 * kMismatchCapDb;
-            continue;
-        }
-        const auto at = static_cast<std::size_t>(i);
-        const auto in = static_cast<std::size_t>(j);
-        for (const auto& [r, x] : {std::pair{reference.left[at], recorded.left[in]},
-                                   std::pair{reference.right[at], recorded.right[in]}})
-            if (r >= silent || x >= silent) sum += std::min(std::fabs(r - x), kMismatchCapDb);
-    }
-    return sum / static_cast<double>(std::max(1L, to - from));
-}
-
-// The offset in [lowest, highest] where `recorded` matches best; of equals,
-// the one nearest `preferred`.
-long bestOffset(const Envelope& reference, const Envelope& recorded, long from, long to, long lowest, long highest,
-                long preferred, double silent) {
-    long best = preferred;
-    double bestCost = std::numeric_limits<double>::infinity();
-    for (long offset = lowest; offset <= highest; ++offset) {
-        const double cost = mismatch(reference, recorded, from, to, offset, silent);
-        if (cost < bestCost - 1e-9 ||
-            (cost < bestCost + 1e-9 && std::labs(offset - preferred) < std::labs(best - preferred))) {
-            best = offset;
-            bestCost = cost;
-        }
-    }
-    return best;
-}
-
-bool audible(const Envelope& e, long from, long to, double above) {
-    for (long i = from; i < to; ++i)
-        if (e.left[static_cast<std::size_t>(i)] > above || e.right[static_cast<std::size_t>(i)] > above) return true;
-    return false;
-}
-
-std::string describe(const Stretch& stretch, std::size_t frame, const char* channel) {
-    char text[96];
-    std::snprintf(text, sizeof text, ": %.2f-%.2f s, %s", static_cast<double>(frame) / kLevelRate,
-                  static_cast<double>(frame + kWindowFrames) / kLevelRate, channel);
-    return stretch.what + text;
-}
-
 std::string formatDb(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f dBFS", value);
     return text;
 }
 
-long envelopeWindows(double seconds) { return std::lround(seconds * 100.0); }
+constexpr const char* kChannelNames[] = {"left", "right"};
 
 }  // namespace
 
@@ -199,157 +138,81 @@ StereoSound readRawRecording(const std::filesystem::path& file) {
 }
 
 
-namespace {
-
-// Where each stretch is in the recording, in envelope windows: each audible
-// one found on its own, the first near the best alignment of the whole,
-// each next one at most so much later (or earlier) than the one before. A
-// stretch silent in the reference says nothing of where it is: it keeps the
-// alignment of the audible one before it (before the first, of the first).
-std::vector<long> placeStretches(const Envelope& ref, const Envelope& rec, const std::vector<long>& froms,
-                                 const LevelLimits& limits) {
-    const double silent = limits.silentBelowDbfs;
-    const long whole = bestOffset(ref, rec, 0, ref.size(), -ref.size() / 2, rec.size(), 0, silent);
-    const long first = envelopeWindows(limits.firstSearchSeconds);
-    std::vector<std::optional<long>> placed(froms.size() - 1);
-    std::optional<long> last;
-    for (std::size_t s = 0; s + 1 < froms.size(); ++s) {
-        const long from = froms[s];
-        const long to = froms[s + 1];
-        if (!audible(ref, from, to, limits.comparedAboveDbfs)) continue;
-        placed[s] = last ? bestOffset(ref, rec, from, to, *last - envelopeWindows(limits.earlierBySeconds),
-                                      *last + envelopeWindows(limits.laterBySeconds), *last, silent)
-                         : bestOffset(ref, rec, from, to, whole - first, whole + first, whole, silent);
-        last = placed[s];
-    }
-    const auto firstPlaced = std::find_if(placed.begin(), placed.end(), [](const auto& o) { return o.has_value(); });
-    long offset = firstPlaced != placed.end() ? **firstPlaced : whole;
-    std::vector<long> offsets;
-    for (const auto& p : placed) offsets.push_back(offset = p.value_or(offset));
-    return offsets;
-}
-
-// One 100 ms window of the reference, both channels, against the recording.
-struct WindowCheck {
-    const Stretch& stretch;
-    std::size_t frame;        // in the reference
-    long recordedFrame;       // where the stretch's alignment puts it
-    WindowLevel want[2];
-    bool atTransition[2];
-};
-
-constexpr const char* kChannelNames[] = {"left", "right"};
-
-void checkWindow(const WindowCheck& window, const CountedLevels& recorded, const LevelLimits& limits,
-                 LevelComparison& result) {
-    // Within a stretch the recording drifts a little more (a late mix, a
-    // dropout): the window is taken where it fits best, within kRefine
-    // either way, the same shift for both channels. A sound at another
-    // level or balance fits nowhere; noise needs the right instant.
-    const long last = static_cast<long>(recorded.frames()) - static_cast<long>(kWindowFrames);
-    long bestShift = 0;
-    double bestCost = std::numeric_limits<double>::infinity();
-    for (long d = -kRefine; d <= kRefine; d += static_cast<long>(kRefineStep)) {
-        const long at = window.recordedFrame + d;
-        if (at < 0 || at > last) continue;
-        double cost = 0.0;
-        for (int c = 0; c < 2; ++c)
-            if (!window.atTransition[c])
-                cost += std::fabs(recorded.at(c, static_cast<std::size_t>(at), kWindowFrames).dbfs - window.want[c].dbfs);
-        if (cost < bestCost - 1e-9 || (cost < bestCost + 1e-9 && std::labs(d) < std::labs(bestShift))) {
-            bestCost = cost;
-            bestShift = d;
-        }
-    }
-    const auto at = static_cast<std::size_t>(std::clamp(window.recordedFrame + bestShift, 0L, last));
-    const double silent = limits.silentBelowDbfs;
-    for (int c = 0; c < 2; ++c) {
-        if (window.atTransition[c]) {
-            ++result.skippedTransitions;
-            continue;
-        }
-        const WindowLevel heard = recorded.at(c, at, kWindowFrames);
-        if (!window.want[c].counted || !heard.counted) {
-            ++result.skippedShortSilences;
-            continue;
-        }
-        const double want = window.want[c].dbfs;
-        const double found = heard.dbfs;
-        const auto mismatch = [&](const char* note) {
-            result.mismatches.push_back(describe(window.stretch, window.frame, kChannelNames[c]) + ": native " +
-                                        formatDb(want) + ", Wine " + formatDb(found) + note);
-        };
-        if (want < silent || found < silent) {
-            ++result.silenceChecks;
-            // Within the tolerance of the threshold counts as silent too.
-            const double nearlySilent = silent + limits.toleranceDb;
-            if ((want < silent && found >= nearlySilent) || (found < silent && want >= nearlySilent))
-                mismatch(" (silent in one only)");
-        }
-        if (want > limits.comparedAboveDbfs) {
-            ++result.levelChecks;
-            const double deviation = std::fabs(found - want);
-            result.largestDeviationDb = std::max(result.largestDeviationDb, deviation);
-            if (deviation > limits.toleranceDb) mismatch("");
-        }
-    }
-}
-
-}  // namespace
-
 LevelComparison compareLevels(const StereoSound& reference, const StereoSound& recorded, std::vector<Stretch> stretches,
                               const LevelLimits& limits) {
     std::stable_sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) { return a.from < b.from; });
     if (stretches.empty() || stretches.front().from > 0.0) stretches.insert(stretches.begin(), Stretch{0.0, "the start"});
-
-    const Envelope ref = envelopeOf(reference);
-    const Envelope rec = envelopeOf(recorded);
-    std::vector<long> froms;
-    for (const Stretch& stretch : stretches) {
-        const long from = std::clamp(envelopeWindows(stretch.from), 0L, ref.size());
-        froms.push_back(froms.empty() ? from : std::max(from, froms.back()));
-    }
-    froms.push_back(ref.size());
-    const std::vector<long> offsets = placeStretches(ref, rec, froms, limits);
-    const CountedLevels referenceLevels(reference);
-    const CountedLevels recordedLevels(recorded);
-
     LevelComparison result;
-    for (std::size_t s = 0; s < stretches.size(); ++s) {
-        result.offsetSeconds.push_back(static_cast<double>(offsets[s]) / 100.0);
-        // The stretch's 100 ms windows, with the ones just before and after
-        // it as neighbours: a change at either edge is a transition.
-        const auto start = static_cast<std::size_t>(froms[s]) * kEnvelopeFrames;
-        const auto end = static_cast<std::size_t>(froms[s + 1]) * kEnvelopeFrames;
-        const std::size_t count = (end - start) / kWindowFrames;
-        const long shift = offsets[s] * static_cast<long>(kEnvelopeFrames);
-        // Window `window` of the stretch, or, past either end of the
-        // reference, the stretch's own window nearest it.
-        const auto levelOf = [&](int c, long window) {
-            long frame = static_cast<long>(start) + window * static_cast<long>(kWindowFrames);
-            if (frame < 0 || static_cast<std::size_t>(frame) + kWindowFrames > reference.frames())
-                frame = static_cast<long>(start) +
-                        std::clamp(window, 0L, static_cast<long>(count) - 1) * static_cast<long>(kWindowFrames);
-            return referenceLevels.at(c, static_cast<std::size_t>(frame), kWindowFrames);
-        };
-        for (std::size_t w = 0; w < count; ++w) {
-            const std::size_t frame = start + w * kWindowFrames;
-            const long recordedFrame = static_cast<long>(frame) + shift;
-            if (recordedFrame < 0 || static_cast<std::size_t>(recordedFrame) + kWindowFrames > recorded.frames()) {
-                result.mismatches.push_back(describe(stretches[s], frame, "both channels") +
-                                            ": not in the recording, which is too short");
-                break;
+    const CountedLevels native(reference);
+    const CountedLevels heard(recorded);
+    const LevelEnvelope nativeSteps = native.envelope();
+    const LevelEnvelope heardSteps = heard.envelope();
+    if (nativeSteps.size() < kStepsPerWindow || heardSteps.size() == 0) {
+        result.mismatches.push_back("nothing to compare: the render or the recording is shorter than a window");
+        return result;
+    }
+    AlignmentCosts costs;
+    costs.silentBelowDbfs = limits.silentBelowDbfs;
+    const std::vector<std::size_t> matched = alignEnvelopes(nativeSteps, heardSteps, costs);
+    if (matched.empty()) {
+        result.mismatches.push_back("the recording is shorter than the render: it cannot hold all of it");
+        return result;
+    }
+
+    // Where each stretch begins in the recording, against the render.
+    const auto stretchOf = [&](std::size_t step) {
+        std::size_t s = 0;
+        while (s + 1 < stretches.size() && std::lround(stretches[s + 1].from * 100.0) <= static_cast<long>(step)) ++s;
+        return s;
+    };
+    for (const Stretch& stretch : stretches) {
+        const auto step = std::min(static_cast<std::size_t>(std::max(0L, std::lround(stretch.from * 100.0))), matched.size() - 1);
+        result.offsetSeconds.push_back((static_cast<double>(matched[step]) - static_cast<double>(step)) / 100.0);
+    }
+    const std::size_t windows = nativeSteps.size() / kStepsPerWindow;
+    const auto nativeLevel = [&](int c, std::size_t w) { return native.at(c, w * kWindowFrames, kWindowFrames).dbfs(); };
+    const double silent = limits.silentBelowDbfs;
+    for (std::size_t w = 0; w < windows; ++w) {
+        ++result.windows;
+        const std::size_t firstStep = w * kStepsPerWindow;
+        const Stretch& stretch = stretches[stretchOf(firstStep)];
+        for (int c = 0; c < 2; ++c) {
+            const double want = nativeLevel(c, w);
+            if ((w > 0 && std::fabs(want - nativeLevel(c, w - 1)) > limits.transitionDb) ||
+                (w + 1 < windows && std::fabs(want - nativeLevel(c, w + 1)) > limits.transitionDb)) {
+                ++result.skippedTransitions;
+                continue;
             }
-            ++result.windows;
-            WindowCheck window{stretches[s], frame, recordedFrame, {}, {}};
-            const auto index = static_cast<long>(w);
-            for (int c = 0; c < 2; ++c) {
-                window.want[c] = levelOf(c, index);
-                window.atTransition[c] =
-                    std::fabs(window.want[c].dbfs - levelOf(c, index - 1).dbfs) > limits.transitionDb ||
-                    std::fabs(window.want[c].dbfs - levelOf(c, index + 1).dbfs) > limits.transitionDb;
+            // The recording's windows heard for this one's ten steps.
+            Power power;
+            for (std::size_t step = firstStep; step < firstStep + kStepsPerWindow; ++step)
+                power += heard.at(c, matched[step] * kStepFrames, kStepFrames);
+            if (!native.at(c, w * kWindowFrames, kWindowFrames).counted() || !power.counted()) {
+                ++result.skippedShortSilences;
+                continue;
             }
-            checkWindow(window, recordedLevels, limits, result);
+            const double found = power.dbfs();
+            const auto mismatch = [&](const char* note) {
+                char text[160];
+                std::snprintf(text, sizeof text, ": %.1f-%.1f s, %s: native %s, Wine %s%s (at %.2f s of the recording)",
+                              static_cast<double>(w) / 10.0, static_cast<double>(w + 1) / 10.0, kChannelNames[c],
+                              formatDb(want).c_str(), formatDb(found).c_str(), note,
+                              static_cast<double>(matched[firstStep]) / 100.0);
+                result.mismatches.push_back(stretch.what + text);
+            };
+            if (want < silent || found < silent) {
+                ++result.silenceChecks;
+                // Within the tolerance of the threshold counts as silent too.
+                const double nearlySilent = silent + limits.toleranceDb;
+                if ((want < silent && found >= nearlySilent) || (found < silent && want >= nearlySilent))
+                    mismatch(" (silent in one only)");
+            }
+            if (want > limits.comparedAboveDbfs) {
+                ++result.levelChecks;
+                const double deviation = std::fabs(found - want);
+                result.largestDeviationDb = std::max(result.largestDeviationDb, deviation);
+                if (deviation > limits.toleranceDb) mismatch("");
+            }
         }
     }
     return result;

@@ -1,17 +1,17 @@
 // Comparing two recordings of the same panel by their levels: the native
 // render and what Wine's DirectSound played into the sound server.
 //
-// The recording is not a copy of the render shifted by one offset: Wine's
-// updates are paced by its device's clock, so on a busy machine a stretch of
-// the scenario may start later than the one before it did. So the scenario's
-// events cut the render into stretches, and each stretch is found in the
-// recording on its own, by matching the two level envelopes (10 ms windows)
-// within a bounded drift from the stretch before. Then each channel's RMS
-// level is compared in 100 ms windows. Exact digital silence shorter than a
-// window is not counted in either level: in the recording it is a dropout,
-// where Wine's mixer, starved of processor time, delivered nothing in time
-// and the sound server filled in zeros; a sound at the wrong level, a
-// missing one or one where there should be silence still shows.
+// The recording is not the render shifted by one offset. Wine's updates are
+// paced by its device's clock, so on a busy machine an event comes later
+// than natively and the sounds before it go on longer; and a starved mixer
+// leaves dropouts, digital silence that the sound server filled in. So each
+// 10 ms of the render is found in the recording on its own, in order
+// (level_alignment.h), and then each channel's RMS level is compared in
+// 100 ms windows over the recording windows found for them. Exact digital
+// silence shorter than a window is not counted in either level; a sound at
+// the wrong level or balance, a missing one or one where there should be
+// silence still shows. The scenario's events name the stretch a window is
+// in, for the messages.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +35,7 @@ StereoSound readWaveFile(const std::filesystem::path& file);
 StereoSound readRawRecording(const std::filesystem::path& file);
 
 // Where the reference changes what is heard: a scenario event. Its stretch
-// runs to the next one's start.
+// runs to the next one's start; it names the windows in it.
 struct Stretch {
     double from = 0.0;  // seconds into the reference
     std::string what;   // the event, for messages: "demo.scn:24: 4.0 set gear -800001"
@@ -53,12 +53,6 @@ struct LevelLimits {
     // this is at a level transition: its level depends on exactly when the
     // sound started or stopped within it, so it is not compared.
     double transitionDb = 3.0;
-    // How far the first stretch is looked for around the best alignment of
-    // the whole, and how much later than the stretch before (or earlier, by
-    // the clock's granularity) each next stretch may be.
-    double firstSearchSeconds = 1.0;
-    double laterBySeconds = 0.5;
-    double earlierBySeconds = 0.05;
 };
 
 struct LevelComparison {
@@ -75,8 +69,8 @@ struct LevelComparison {
     std::vector<std::string> mismatches;
 };
 
-// Compares `recorded` against `reference`, stretch by stretch. Stretches are
-// in time order; the first one starting after 0 is preceded by one at 0.
+// Compares `recorded` against `reference`. Stretches in any order; one at 0
+// ("the start") is added when none begins there.
 LevelComparison compareLevels(const StereoSound& reference, const StereoSound& recorded,
                               std::vector<Stretch> stretches, const LevelLimits& limits = {});
 

@@ -73,6 +73,9 @@ TEST(LevelComparison, FindsWhatDiffers) {
         {"a stall: the second sound and all after it 300 ms late",
          {{0.5, 0, 0}, {1.0, 0.5, 0.1}, {0.8, 0, 0}, {1.0, 0.3, 0.3}, {0.5, 0, 0}, {1.0, 0.2, 0.4}, {0.5, 0, 0}},
          nullptr},
+        {"a late stop: the first sound goes on 300 ms longer",
+         {{0.5, 0, 0}, {1.3, 0.5, 0.1}, {0.5, 0, 0}, {1.0, 0.3, 0.3}, {0.5, 0, 0}, {1.0, 0.2, 0.4}, {0.5, 0, 0}},
+         nullptr},
         {"dropouts: 60 ms of digital silence twice in the second sound, as a starved mixer leaves",
          {{0.5, 0, 0}, {1.0, 0.5, 0.1}, {0.5, 0, 0}, {0.3, 0.3, 0.3}, {0.06, 0, 0}, {0.34, 0.3, 0.3}, {0.06, 0, 0},
           {0.24, 0.3, 0.3}, {0.5, 0, 0}, {1.0, 0.2, 0.4}, {0.5, 0, 0}},
@@ -95,7 +98,7 @@ TEST(LevelComparison, FindsWhatDiffers) {
          "second: "},
         {"the recording stops short",
          {{0.5, 0, 0}, {1.0, 0.5, 0.1}, {0.5, 0, 0}, {1.0, 0.3, 0.3}, {0.5, 0, 0}, {0.5, 0.2, 0.4}},
-         "third: "},
+         "the recording is shorter"},
     };
     for (const auto& c : cases) {
         const auto result = compare(c.recorded, 0.1);
@@ -104,9 +107,12 @@ TEST(LevelComparison, FindsWhatDiffers) {
             continue;
         }
         ASSERT_FALSE(result.mismatches.empty()) << c.what;
-        // The message names the stretch, a window and a channel.
-        EXPECT_EQ(result.mismatches.front().rfind(c.disagreement, 0), 0u) << c.what << ": " << result.mismatches.front();
-        EXPECT_NE(result.mismatches.front().find(" s, "), std::string::npos) << result.mismatches.front();
+        // The message names the stretch, then a window and a channel.
+        const std::string& message = result.mismatches.front();
+        EXPECT_EQ(message.rfind(c.disagreement, 0), 0u) << c.what << ": " << message;
+        if (message.rfind("the recording is shorter", 0) != 0) {
+            EXPECT_NE(message.find(" s, "), std::string::npos) << message;
+        }
     }
 }
 
