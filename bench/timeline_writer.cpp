@@ -1,7 +1,9 @@
 #include "timeline_writer.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 #include "audio_level.h"
@@ -37,13 +40,61 @@ std::string number(double value) {
     return text;
 }
 
-// Runs gnuplot on the script; its messages go to our standard error.
-void runGnuplot(const std::filesystem::path& script) {
+// A file of a name no other run has taken, `NAME.<random>` in the folder,
+// removed again unless it was renamed into place. Created empty with the
+// usual permissions, so that renamed it is like any file we write.
+class TemporaryFile {
+public:
+    TemporaryFile(const std::filesystem::path& folder, const std::string& name) {
+        std::random_device random;
+        int error = EEXIST;
+        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+            path_ = folder / (name + suffix);
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                ::close(fd);
+                return;
+            }
+            error = errno;
+        }
+        path_.clear();
+        throw std::runtime_error("cannot create a file for the timeline in " + folder.string() + " (" +
+                                 std::strerror(error) + ")");
+    }
+    ~TemporaryFile() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove(path_, ignored);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // Renames the file to `target` (atomically: a reader sees the old file or
+    // the new one, never a part).
+    void renameTo(const std::filesystem::path& target) {
+        std::filesystem::rename(path_, target);
+        path_.clear();
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs gnuplot on the script, drawing to `picture` (the script's variable of
+// that name); its messages go to our standard error. False when gnuplot ran
+// but could not draw.
+bool runGnuplot(const std::filesystem::path& script, const std::filesystem::path& picture) {
     const std::string path = script.string();
+    const std::string output = "picture=" + quoted(picture.string());
     char program[] = "gnuplot";
+    char option[] = "-e";
     std::vector<char> argument(path.begin(), path.end());
     argument.push_back('\0');
-    char* argv[] = {program, argument.data(), nullptr};
+    std::vector<char> assignment(output.begin(), output.end());
+    assignment.push_back('\0');
+    char* argv[] = {program, option, assignment.data(), argument.data(), nullptr};
     pid_t pid = 0;
     if (const int error = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ); error != 0)
         throw std::runtime_error("cannot run gnuplot for the timeline (" + std::string(std::strerror(error)) +
@@ -51,10 +102,9 @@ void runGnuplot(const std::filesystem::path& script) {
     int status = 0;
     while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(WIFEXITED(status) && WEXITSTATUS(status) == 127
-                                     ? "gnuplot is not installed; scripts/install-deps.sh installs it"
-                                     : "gnuplot could not draw the timeline from " + path);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        throw std::runtime_error("gnuplot is not installed; scripts/install-deps.sh installs it");
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -126,10 +176,13 @@ std::string TimelineWriter::script() const {
     const int height = slotsHeight + levelHeight + 40;
 
     std::string s;
-    s += "# The timeline of a kob-bench run; `gnuplot " + picture_.stem().string() + ".gp` draws it again.\n";
+    const std::string fileName = picture_.filename().string();
+    s += "# The timeline of a kob-bench run; `gnuplot " + fileName + ".gp` draws it again.\n";
     s += svg ? "set terminal svg noenhanced font 'sans,11' size " : "set terminal pngcairo noenhanced font 'sans,10' size ";
     s += std::to_string(width) + "," + std::to_string(height) + "\n";
-    s += "set output " + quoted(picture_.filename().string()) + "\n";
+    // kob-bench draws to a temporary name first (gnuplot -e "picture='...'").
+    s += "if (!exists(\"picture\")) picture = " + quoted(fileName) + "\n";
+    s += "set output picture\n";
 
     auto block = [&](const char* name, auto&& lines) {
         s += std::string("$") + name + " << EOD\n";
@@ -200,16 +253,32 @@ void TimelineWriter::finish() {
     // Sounds still going at the end run to the end.
     for (std::size_t i = 0; i < tracks_.size(); ++i)
         if (tracks_[i].state != host::SlotPlayState::Idle) segments_.push_back({i, tracks_[i].since, end_, tracks_[i].state});
-    const auto scriptPath = std::filesystem::path(picture_).replace_extension(".gp");
+    // Each picture keeps a script of its own, its full name plus .gp, so that
+    // the PNG and the SVG of one stem do not share one. Script and picture are
+    // drawn under names no other run uses and renamed into place once gnuplot
+    // is done: runs drawing into one folder at once cannot take each other's
+    // script, nor leave a picture half drawn.
+    const auto folder = std::filesystem::absolute(picture_).parent_path();
+    const std::string name = picture_.filename().string();
+    TemporaryFile scriptFile(folder, name + ".gp");
+    TemporaryFile pictureFile(folder, name);
     {
-        std::ofstream out(scriptPath);
+        std::ofstream out(scriptFile.path());
         out << script();
         out.close();
-        if (!out) throw std::runtime_error("cannot write the timeline's script " + scriptPath.string());
+        if (!out) throw std::runtime_error("cannot write the timeline's script " + scriptFile.path().string());
     }
-    // gnuplot writes the picture beside its script: it runs in that folder.
-    const host::WorkingFolder folder(std::filesystem::absolute(scriptPath).parent_path());
-    runGnuplot(scriptPath.filename());
+    bool drawn = false;
+    {
+        // gnuplot writes the picture beside its script: it runs in that folder.
+        const host::WorkingFolder working(folder);
+        drawn = runGnuplot(scriptFile.path().filename(), pictureFile.path().filename());
+    }
+    if (drawn) pictureFile.renameTo(folder / name);
+    // Kept when gnuplot failed too: its messages name the script's lines.
+    const auto kept = folder / (name + ".gp");
+    scriptFile.renameTo(kept);
+    if (!drawn) throw std::runtime_error("gnuplot could not draw the timeline from " + kept.string());
 }
 
 }  // namespace kob::bench

@@ -3,8 +3,9 @@
 // when its sound played once, looped or was muted, with a mark at each write
 // to its variable (by the scenario, standing in for the XML gauges, or by the
 // module); below it the mix's level, the RMS of every frame in dBFS. Beside
-// the picture goes the gnuplot script that drew it (OUT.gp), data included,
-// to redraw or restyle it.
+// the picture goes the gnuplot script that drew it, data included, to redraw
+// or restyle it: its full name plus .gp (OUT.png.gp), so that every picture
+// has a script of its own.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,9 @@ public:
     // `picture` ends in .png or .svg.
     TimelineWriter(std::filesystem::path picture, double framesPerSecond);
     void afterFrame(const host::FrameReport& report) override;
-    // Writes the script and runs gnuplot; throws std::runtime_error when
-    // either fails.
+    // Writes the script and runs gnuplot, both under temporary names in the
+    // picture's folder, renamed into place once drawn: runs drawing into one
+    // folder at once do not meet. Throws std::runtime_error when either fails.
     void finish();
 
 private:

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh all
 cmake --preset windows-i686 >/dev/null
 cmake --build --preset windows-i686
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "windows_build.h"
+
 namespace kob::test {
 
 const std::vector<BuiltModule>& builtModules() {
@@ -33,12 +35,15 @@ std::string readelfTool() { return KOB_READELF; }
 std::string resourceTool() { return KOB_WRESTOOL; }
 std::filesystem::path resourceSourceDir() { return KOB_RESOURCE_SOURCE_DIR; }
 
-void requireFile(const BuiltModule& module) {
-    if (std::filesystem::is_regular_file(module.file)) return;
-    std::string how = "build the " + module.build + " preset first (scripts/test.sh does)";
-    if (!module.cacheVariable.empty())
-        how += ", or point the native configure's " + module.cacheVariable + " at the file";
-    throw std::runtime_error(module.file.string() + " is missing: " + how);
+std::optional<std::string> missingBuild(const BuiltModule& module) {
+    if (module.format == FileFormat::Pe) {
+        auto missing = missingWindowsBuild(module.file, module.build);
+        if (missing) *missing += " (or point the native configure's " + module.cacheVariable + " at the file)";
+        return missing;
+    }
+    if (!std::filesystem::is_regular_file(module.file))
+        throw std::runtime_error(module.file.string() + " is missing: cmake --build --preset " + module.build);
+    return std::nullopt;
 }
 
 void requireTool(const std::string& tool, const std::string& package) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,9 +35,10 @@ std::string readelfTool();
 std::string resourceTool();  // wrestool
 std::filesystem::path resourceSourceDir();
 
-// Throws std::runtime_error naming the file and how it is made when it is
-// missing, so that a test fails with that message rather than skipping.
-void requireFile(const BuiltModule& module);
+// A Windows build's file that is not here: why, naming the preset that makes
+// it (its tests skip). Throws std::runtime_error when the native file is
+// missing: the tests depend on it, so that is an error.
+std::optional<std::string> missingBuild(const BuiltModule& module);
 void requireTool(const std::string& tool, const std::string& package);
 
 }  // namespace kob::test

@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         const BuiltModule& module = GetParam();
         try {
-            requireFile(module);
+            if (const auto missing = missingBuild(module)) GTEST_SKIP() << *missing;
             if (module.format == FileFormat::Pe) {
                 requireTool(module.objdump, "binutils-mingw-w64");
                 image_.emplace(ModuleImage::readPe(module.file, module.objdump));

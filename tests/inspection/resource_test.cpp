@@ -76,7 +76,7 @@ class WindowsResources : public ::testing::TestWithParam<BuiltModule> {
 protected:
     void SetUp() override {
         try {
-            requireFile(GetParam());
+            if (const auto missing = missingBuild(GetParam())) GTEST_SKIP() << *missing;
             requireTool(resourceTool(), "icoutils");
         } catch (const std::exception& e) {
             FAIL() << e.what();

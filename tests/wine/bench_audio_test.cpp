@@ -64,8 +64,8 @@ TEST(BenchUnderWine, DemoSoundsAsTheNativeRenderDoes) {
     KOB_REQUIRE_WINE();
     const std::filesystem::path windowsBench = KOB_WINDOWS_X64_BENCH;
     const std::filesystem::path windowsModule = KOB_WINDOWS_X64_MODULE;
-    ASSERT_TRUE(std::filesystem::exists(windowsBench)) << windowsBench << " is missing: build the windows-x64 preset first";
-    ASSERT_TRUE(std::filesystem::exists(windowsModule)) << windowsModule << " is missing: build the windows-x64 preset first";
+    KOB_REQUIRE_WINDOWS_BUILD(windowsBench, kWindowsPreset);
+    KOB_REQUIRE_WINDOWS_BUILD(windowsModule, kWindowsPreset);
     const std::filesystem::path scenario = KOB_DEMO_SCENARIO;
     const std::filesystem::path root = KOB_DEMO_ROOT;
 

@@ -34,8 +34,9 @@ set(KOB_WINE_BENCH_STATE_DIR "${CMAKE_CURRENT_BINARY_DIR}/wine-bench-environment
 add_test(NAME wine_bench_environment_start COMMAND bash ${KOB_WINE_ENV_SCRIPT} start ${KOB_WINE_BENCH_STATE_DIR})
 add_test(NAME wine_bench_environment_stop COMMAND bash ${KOB_WINE_ENV_SCRIPT} stop ${KOB_WINE_BENCH_STATE_DIR})
 set_tests_properties(wine_bench_environment_start PROPERTIES
-  FIXTURES_SETUP wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 120)
-set_tests_properties(wine_bench_environment_stop PROPERTIES FIXTURES_CLEANUP wine_bench_environment TIMEOUT 60)
+  FIXTURES_SETUP wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS windows)
+set_tests_properties(wine_bench_environment_stop PROPERTIES
+  FIXTURES_CLEANUP wine_bench_environment TIMEOUT 60 LABELS windows)
 
 file(GLOB wine_scenarios CONFIGURE_DEPENDS ${KOB_SCENARIO_SOURCE_DIR}/*.scn)
 foreach(scenario ${wine_scenarios})
@@ -49,7 +50,7 @@ foreach(scenario ${wine_scenarios})
                    ${KOB_WINE_BENCH_STATE_DIR} ${KOB_WINDOWS_X64_BENCH} ${KOB_WINDOWS_X64_MODULE}
                    ${scenario} ${KOB_SCENARIO_ROOT_DIR})
   set_tests_properties(wine.scenario.${name} PROPERTIES
-    FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 120)
+    FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS windows)
 endforeach()
 
 # A scenario with faults is refused under Windows with the reason, at its line.
@@ -58,5 +59,5 @@ add_test(NAME wine.bench.fault_refused
                  ${KOB_WINE_BENCH_STATE_DIR} ${KOB_WINDOWS_X64_BENCH} ${KOB_WINDOWS_X64_MODULE}
                  ${KOB_SCENARIO_SOURCE_DIR}/lost_buffers.scn ${KOB_SCENARIO_ROOT_DIR})
 set_tests_properties(wine.bench.fault_refused PROPERTIES
-  FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 60
+  FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS windows
   PASS_REGULAR_EXPRESSION "lost_buffers\\.scn:4: faults need the portable platform")

@@ -28,8 +28,7 @@ struct ProbeRun {
 // line, reporting each line that differs.
 void expectSameAnswers(const TempDir& folder, const ProbeRun& run) {
     const auto windows = windowsProgram(run.windowsProgram);
-    ASSERT_TRUE(std::filesystem::exists(windows))
-        << windows << " is missing: build the windows-x64 preset first (scripts/test.sh does)";
+    KOB_REQUIRE_WINDOWS_BUILD(windows, kWindowsPreset);
     ASSERT_TRUE(std::filesystem::exists(sharedEnvironment() / "prefix"))
         << "the Wine environment is not running (the CTest fixture wine_environment_start starts it)";
 

@@ -59,7 +59,7 @@ std::size_t zeroCrossings(const std::vector<std::int16_t>& samples, std::size_t 
 TEST(WineSoundServer, ToneFromDirectSoundIsRecorded) {
     KOB_REQUIRE_WINE();
     const auto tone = windowsProgram("dsound_tone.exe");
-    ASSERT_TRUE(std::filesystem::exists(tone)) << tone << " is missing: build the windows-x64 preset first";
+    KOB_REQUIRE_WINDOWS_BUILD(tone, kWindowsPreset);
     TempDir folder;
     const auto recording = folder.path() / "tone.raw";
     ASSERT_EQ(environmentCommand("record-start", sharedEnvironment(), {recording.string()}), 0);

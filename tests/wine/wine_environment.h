@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "windows_build.h"
+
 namespace kob::test::wine {
 
 // Why Wine runs cannot happen here (wine64 or pulseaudio missing), or nothing.
@@ -15,6 +17,9 @@ std::optional<std::string> missingTools();
 
 // The state folder of the environment the fixture started.
 std::filesystem::path sharedEnvironment();
+
+// The preset that builds every Windows program these tests run.
+inline constexpr const char* kWindowsPreset = "windows-x64";
 
 // A Windows program of the x64 build, by file name (e.g. "profile_probe.exe").
 std::filesystem::path windowsProgram(const std::string& fileName);
