@@ -33,8 +33,8 @@ rest=(
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 icoutils
   # reliability: memcheck, and clang with its libFuzzer and sanitizer runtimes
   valgrind clang libclang-rt-14-dev
-  # end-to-end runs of the x64 build under Wine, with a null-sink sound server
-  wine64 pulseaudio pulseaudio-utils
+  # end-to-end runs under Wine, of both builds, with a null-sink sound server
+  wine64 wine32:i386 pulseaudio pulseaudio-utils
 )
 case "$group" in
   demo) packages=("${demo[@]}") ;;
@@ -46,20 +46,51 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps ($group): nothing missing"
-  exit 0
-fi
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-echo "install-deps ($group): installing ${missing[*]}"
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-if ! { "${as_root[@]}" apt-get update -qq &&
-       DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-     } >"$log" 2>&1; then
-  cat "$log" >&2
-  echo "install-deps ($group): apt-get failed" >&2
+# 32-bit Windows programs (the .gau's bench) under Wine: the i386
+# architecture for wine32, and qemu from backports where the kernel runs no
+# 32-bit programs itself (scripts/i386-support.sh).
+support=$(dirname "$(realpath "$0")")/i386-support.sh
+qemu=0
+if [ "$group" = all ]; then
+  if "${as_root[@]}" bash -c '. "$1" && needsQemu' _ "$support"; then
+    qemu=1
+    bash -c '. "$1" && qemuIsRecentEnough' _ "$support" || missing+=("qemu-user-static/$(. /etc/os-release && echo "$VERSION_CODENAME")-backports")
+  fi
+fi
+
+fail() {
+  echo "install-deps ($group): $*" >&2
   exit 1
+}
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps ($group): nothing missing"
+else
+  echo "install-deps ($group): installing ${missing[*]}"
+  log=$(mktemp)
+  trap 'rm -f "$log"' EXIT
+  if [ "$group" = all ]; then
+    "${as_root[@]}" bash -c '. "$1" && ensureI386Architecture' _ "$support" >"$log" 2>&1 ||
+      { cat "$log" >&2; fail "could not add the i386 architecture (dpkg --add-architecture i386)"; }
+    if [ "$qemu" = 1 ]; then
+      "${as_root[@]}" bash -c '. "$1" && ensureBackportsEntry' _ "$support" >"$log" 2>&1 ||
+        { cat "$log" >&2; fail "could not derive a backports entry from this machine's Debian source entry"; }
+    fi
+  fi
+  # wine32 brings the i386 libraries, whose amd64 twins must be upgraded to
+  # the same versions: upgrades are allowed.
+  if ! { "${as_root[@]}" apt-get update -qq &&
+         DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+       } >"$log" 2>&1; then
+    cat "$log" >&2
+    fail "apt-get failed"
+  fi
+fi
+# Made anew on every run, after the final qemu is installed: a registration
+# does not survive a reboot, and an old one runs the binary it first opened.
+if [ "$qemu" = 1 ]; then
+  "${as_root[@]}" bash -c '. "$1" && registerQemuI386' _ "$support" ||
+    fail "could not register qemu-i386-static for 32-bit programs in binfmt_misc"
 fi

@@ -4,7 +4,8 @@
 # recorded. Everything lives in one state folder and everything started is
 # stopped again by process id. See docs/wine.md.
 #
-#   wine-env.sh available               exit 0 when wine64 and pulseaudio are here, 77 if not
+#   wine-env.sh available [32]          exit 0 when wine64 and pulseaudio are here (and with
+#                                       32, Wine's 32-bit side, wine32), 77 if not
 #   wine-env.sh start DIR               new prefix and sound server in DIR (removed first)
 #   wine-env.sh run DIR PROGRAM [ARG...] runs a Windows program (from the current folder)
 #   wine-env.sh record-start DIR FILE [CHANNELS]  records the null sink: raw s16le, 44100 Hz, mono (or 2)
@@ -37,6 +38,8 @@ wineserverPath() { findTool wineserver64 wineserver; }
 available() {
     local missing=()
     wine64Path >/dev/null || missing+=(wine64)
+    # wine64 hands a 32-bit program to the 32-bit loader, from wine32.
+    [ "${1:-}" != 32 ] || [ -x /usr/lib/wine/wine ] || missing+=(wine32)
     wineserverPath >/dev/null || missing+=(wineserver)
     command -v pulseaudio >/dev/null || missing+=(pulseaudio)
     command -v parec >/dev/null || missing+=(parec)
@@ -297,12 +300,12 @@ stop() {
 command=${1:-}
 shift || true
 case "$command" in
-    available) available ;;
+    available) available "$@" ;;
     start) start "$@" ;;
     run) run "$@" ;;
     record-start) recordStart "$@" ;;
     record-stop) recordStop "$@" ;;
     leftovers) leftovers "$@" ;;
     stop) stop "$@" ;;
-    *) sed -n '2,16p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,17p' "$0" >&2; exit 2 ;;
 esac

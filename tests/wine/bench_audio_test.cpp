@@ -1,4 +1,5 @@
-// The demo under Wine, heard: kob-bench.exe drives the x64 module on Wine's
+// The demo under Wine, heard: kob-bench.exe drives the module of its build
+// (the .gau under 32-bit Wine, the x64 DLL under wine64) on Wine's
 // own DirectSound while the sound server's null sink is recorded in stereo,
 // and the recording must match the native render of the same scenario level
 // for level, per channel, tenth of a second by tenth of a second, each
@@ -60,12 +61,15 @@ private:
     bool started_ = false;
 };
 
-TEST(BenchUnderWine, DemoSoundsAsTheNativeRenderDoes) {
-    KOB_REQUIRE_WINE();
-    const std::filesystem::path windowsBench = KOB_WINDOWS_X64_BENCH;
-    const std::filesystem::path windowsModule = KOB_WINDOWS_X64_MODULE;
-    KOB_REQUIRE_WINDOWS_BUILD(windowsBench, kWindowsPreset);
-    KOB_REQUIRE_WINDOWS_BUILD(windowsModule, kWindowsPreset);
+class BenchUnderWine : public ::testing::TestWithParam<WindowsBuild> {};
+
+TEST_P(BenchUnderWine, DemoSoundsAsTheNativeRenderDoes) {
+    const WindowsBuild& build = GetParam();
+    KOB_REQUIRE_WINE(build);
+    const std::filesystem::path windowsBench = build.bench();
+    const std::filesystem::path windowsModule = build.module();
+    KOB_REQUIRE_WINDOWS_BUILD(windowsBench, build.preset);
+    KOB_REQUIRE_WINDOWS_BUILD(windowsModule, build.preset);
     const std::filesystem::path scenario = KOB_DEMO_SCENARIO;
     const std::filesystem::path root = KOB_DEMO_ROOT;
 
@@ -91,7 +95,7 @@ TEST(BenchUnderWine, DemoSoundsAsTheNativeRenderDoes) {
     if (const char* keep = std::getenv("KOB_WINE_RECORDINGS")) {
         std::filesystem::create_directories(keep);
         for (const auto& file : {recording, render})
-            std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
+            std::filesystem::copy_file(file, std::filesystem::path(keep) / (build.name + "-" + file.filename().string()),
                                        std::filesystem::copy_options::overwrite_existing);
     }
     const StereoSound native = readWaveFile(render);
@@ -113,6 +117,8 @@ TEST(BenchUnderWine, DemoSoundsAsTheNativeRenderDoes) {
     EXPECT_GT(comparison.levelChecks, 100u) << "too little of the demo was compared";
     for (const auto& mismatch : comparison.mismatches) ADD_FAILURE() << mismatch;
 }
+
+INSTANTIATE_TEST_SUITE_P(OnWindowsBuild, BenchUnderWine, ::testing::ValuesIn(windowsBuilds()), WindowsBuildName{});
 
 }  // namespace
 }  // namespace kob::test::wine

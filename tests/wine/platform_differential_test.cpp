@@ -26,9 +26,9 @@ struct ProbeRun {
 
 // Runs both builds of a probe in the folder and compares their outputs line by
 // line, reporting each line that differs.
-void expectSameAnswers(const TempDir& folder, const ProbeRun& run) {
-    const auto windows = windowsProgram(run.windowsProgram);
-    KOB_REQUIRE_WINDOWS_BUILD(windows, kWindowsPreset);
+void expectSameAnswers(const WindowsBuild& build, const TempDir& folder, const ProbeRun& run) {
+    const auto windows = build.probe(run.windowsProgram);
+    KOB_REQUIRE_WINDOWS_BUILD(windows, build.preset);
     ASSERT_TRUE(std::filesystem::exists(sharedEnvironment() / "prefix"))
         << "the Wine environment is not running (the CTest fixture wine_environment_start starts it)";
 
@@ -41,7 +41,7 @@ void expectSameAnswers(const TempDir& folder, const ProbeRun& run) {
 
     // To look at the answers in full: KOB_PROBE_ANSWERS=folder keeps copies.
     if (const char* keep = std::getenv("KOB_PROBE_ANSWERS")) {
-        const std::filesystem::path stem = std::filesystem::path(keep) / run.windowsProgram;
+        const std::filesystem::path stem = std::filesystem::path(keep) / (build.name + "-" + run.windowsProgram);
         std::filesystem::create_directories(keep);
         std::filesystem::copy_file(folder.path() / "wine.txt", stem.string() + ".wine.txt",
                                    std::filesystem::copy_options::overwrite_existing);
@@ -61,16 +61,18 @@ void expectSameAnswers(const TempDir& folder, const ProbeRun& run) {
     }
 }
 
-TEST(PlatformAgainstWine, ProfileReadingGivesWinesAnswers) {
-    KOB_REQUIRE_WINE();
+class PlatformAgainstWine : public ::testing::TestWithParam<WindowsBuild> {};
+
+TEST_P(PlatformAgainstWine, ProfileReadingGivesWinesAnswers) {
+    KOB_REQUIRE_WINE(GetParam());
     TempDir folder;
     for (const ProfileFile& file : profileCorpus()) folder.write(file.name, file.bytes);
     folder.write("queries.txt", queryList(profileQueries()));
-    expectSameAnswers(folder, {"profile_probe.exe", KOB_NATIVE_PROFILE_PROBE, {"queries.txt"}});
+    expectSameAnswers(GetParam(), folder, {"profile_probe.exe", KOB_NATIVE_PROFILE_PROBE, {"queries.txt"}});
 }
 
-TEST(PlatformAgainstWine, WaveReadingGivesWinesAnswers) {
-    KOB_REQUIRE_WINE();
+TEST_P(PlatformAgainstWine, WaveReadingGivesWinesAnswers) {
+    KOB_REQUIRE_WINE(GetParam());
     TempDir folder;
     std::vector<std::string> names;
     for (const WaveCorpusFile& file : waveCorpus()) {
@@ -78,8 +80,11 @@ TEST(PlatformAgainstWine, WaveReadingGivesWinesAnswers) {
         names.push_back(file.name);
     }
     names.push_back("missing.wav");
-    expectSameAnswers(folder, {"wave_probe.exe", KOB_NATIVE_WAVE_PROBE, names});
+    expectSameAnswers(GetParam(), folder, {"wave_probe.exe", KOB_NATIVE_WAVE_PROBE, names});
 }
+
+INSTANTIATE_TEST_SUITE_P(OnWindowsBuild, PlatformAgainstWine, ::testing::ValuesIn(windowsBuilds()),
+                         WindowsBuildName{});
 
 }  // namespace
 }  // namespace kob::test::wine

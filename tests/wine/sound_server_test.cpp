@@ -56,10 +56,12 @@ std::size_t zeroCrossings(const std::vector<std::int16_t>& samples, std::size_t 
     return count;
 }
 
-TEST(WineSoundServer, ToneFromDirectSoundIsRecorded) {
-    KOB_REQUIRE_WINE();
-    const auto tone = windowsProgram("dsound_tone.exe");
-    KOB_REQUIRE_WINDOWS_BUILD(tone, kWindowsPreset);
+class WineSoundServer : public ::testing::TestWithParam<WindowsBuild> {};
+
+TEST_P(WineSoundServer, ToneFromDirectSoundIsRecorded) {
+    KOB_REQUIRE_WINE(GetParam());
+    const auto tone = GetParam().probe("dsound_tone.exe");
+    KOB_REQUIRE_WINDOWS_BUILD(tone, GetParam().preset);
     TempDir folder;
     const auto recording = folder.path() / "tone.raw";
     ASSERT_EQ(environmentCommand("record-start", sharedEnvironment(), {recording.string()}), 0);
@@ -78,13 +80,17 @@ TEST(WineSoundServer, ToneFromDirectSoundIsRecorded) {
     EXPECT_NEAR(static_cast<double>(crossings), 200.0, 20.0);
 }
 
-TEST(WineSoundServer, StoppingLeavesNothingRunning) {
-    KOB_REQUIRE_WINE();
+TEST_P(WineSoundServer, StoppingLeavesNothingRunning) {
+    KOB_REQUIRE_WINE(GetParam());
+    const auto tone = GetParam().probe("dsound_tone.exe");
+    KOB_REQUIRE_WINDOWS_BUILD(tone, GetParam().preset);
     TempDir folder;
     const auto state = folder.path() / "environment";
     ASSERT_EQ(environmentCommand("start", state), 0);
     ASSERT_EQ(environmentCommand("record-start", state, {(folder.path() / "rec.raw").string()}), 0);
-    // Something is running now, and the check sees it.
+    // A program of this build has run (a 32-bit one brings Wine's 32-bit
+    // side), and something is running now, which the check sees.
+    ASSERT_EQ(runWindows(state, folder.path(), tone, {"100", "1000"}), 0);
     EXPECT_NE(environmentCommand("leftovers", state), 0);
     ASSERT_EQ(environmentCommand("stop", state), 0);
 
@@ -95,6 +101,8 @@ TEST(WineSoundServer, StoppingLeavesNothingRunning) {
     const std::string pgrep = "pgrep -f '[/]" + state.string().substr(1) + "' >/dev/null";
     EXPECT_NE(std::system(pgrep.c_str()), 0) << "a process naming " << state << " is still running";
 }
+
+INSTANTIATE_TEST_SUITE_P(OnWindowsBuild, WineSoundServer, ::testing::ValuesIn(windowsBuilds()), WindowsBuildName{});
 
 }  // namespace
 }  // namespace kob::test::wine

@@ -33,16 +33,22 @@ std::string script() { return quoted(KOB_WINE_ENV_SCRIPT); }
 
 }  // namespace
 
-std::optional<std::string> missingTools() {
-    if (shell("bash " + script() + " available 2>/dev/null") == 0) return std::nullopt;
-    return "wine64, pulseaudio or parec is not installed (scripts/install-deps.sh installs them)";
+const std::vector<WindowsBuild>& windowsBuilds() {
+    static const std::vector<WindowsBuild> builds = {
+        {"i686", "windows-i686", KOB_WINDOWS_I686_DIR, "src/kob_vorlo3.gau", true},
+        {"x86_64", "windows-x64", KOB_WINDOWS_X64_DIR, "src/kob_vorlo3.dll", false},
+    };
+    return builds;
+}
+
+std::optional<std::string> missingTools(const WindowsBuild& build) {
+    if (shell("bash " + script() + " available" + (build.thirtyTwoBit ? " 32" : "") + " 2>/dev/null") == 0)
+        return std::nullopt;
+    return std::string(build.thirtyTwoBit ? "wine32, " : "") +
+           "wine64, pulseaudio or parec is not installed (scripts/install-deps.sh installs them)";
 }
 
 std::filesystem::path sharedEnvironment() { return KOB_WINE_STATE_DIR; }
-
-std::filesystem::path windowsProgram(const std::string& fileName) {
-    return std::filesystem::path(KOB_WINDOWS_X64_PROBES) / fileName;
-}
 
 int environmentCommand(const std::string& command, const std::filesystem::path& state,
                        const std::vector<std::string>& arguments) {

@@ -12,17 +12,33 @@
 
 namespace kob::test::wine {
 
-// Why Wine runs cannot happen here (wine64 or pulseaudio missing), or nothing.
-std::optional<std::string> missingTools();
+// One Windows build whose programs the Wine tests run: the product's i686
+// build (32-bit Wine) and the x86_64 build (wine64). Every Wine test runs
+// for both, with the same expectations; one environment serves both.
+struct WindowsBuild {
+    std::string name;               // the tests' parameter: "i686", "x86_64"
+    std::string preset;             // the preset that makes it
+    std::filesystem::path folder;   // its build folder
+    std::string moduleFile;         // the module, within the folder
+    bool thirtyTwoBit = false;
+
+    // A program by file name (e.g. "profile_probe.exe"), and the bench and module.
+    std::filesystem::path probe(const std::string& fileName) const { return folder / "tools/probes" / fileName; }
+    std::filesystem::path bench() const { return folder / "bench/kob-bench.exe"; }
+    std::filesystem::path module() const { return folder / moduleFile; }
+};
+const std::vector<WindowsBuild>& windowsBuilds();
+// For test names: the build's name.
+struct WindowsBuildName {
+    std::string operator()(const auto& info) const { return info.param.name; }
+};
+
+// Why Wine runs of the build cannot happen here (wine64, wine32 for the i686
+// build, pulseaudio or parec missing), or nothing.
+std::optional<std::string> missingTools(const WindowsBuild& build);
 
 // The state folder of the environment the fixture started.
 std::filesystem::path sharedEnvironment();
-
-// The preset that builds every Windows program these tests run.
-inline constexpr const char* kWindowsPreset = "windows-x64";
-
-// A Windows program of the x64 build, by file name (e.g. "profile_probe.exe").
-std::filesystem::path windowsProgram(const std::string& fileName);
 
 // Runs a script command (start, stop, record-start, ...) on a state folder.
 int environmentCommand(const std::string& command, const std::filesystem::path& state,
@@ -40,10 +56,10 @@ std::vector<std::string> readLines(const std::filesystem::path& file);
 
 }  // namespace kob::test::wine
 
-// Skips the test when Wine is missing, so a machine without it still passes;
-// CI installs it.
-#define KOB_REQUIRE_WINE()                                                                       \
+// Skips the test when Wine for the build is missing, so a machine without
+// it still passes; CI installs it.
+#define KOB_REQUIRE_WINE(build)                                                                  \
     do {                                                                                         \
-        if (const auto kobMissing = ::kob::test::wine::missingTools())                           \
+        if (const auto kobMissing = ::kob::test::wine::missingTools(build))                      \
             GTEST_SKIP() << *kobMissing << "; the Wine comparison tests need them";             \
     } while (false)
