@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,10 +29,11 @@ struct WindowsBuild {
     std::filesystem::path module() const { return folder / moduleFile; }
 };
 const std::vector<WindowsBuild>& windowsBuilds();
-// For test names: the build's name.
+// For test names and messages: the build's name.
 struct WindowsBuildName {
     std::string operator()(const auto& info) const { return info.param.name; }
 };
+inline void PrintTo(const WindowsBuild& build, std::ostream* out) { *out << build.name; }
 
 // Why Wine runs of the build cannot happen here (wine64, wine32 for the i686
 // build, pulseaudio or parec missing), or nothing.
