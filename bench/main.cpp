@@ -17,6 +17,7 @@
 #include "timeline_writer.h"
 #include "check_command.h"
 #include "trace_writer.h"
+#include "x87_precision.h"
 
 namespace kob::bench {
 namespace {
@@ -36,6 +37,7 @@ std::size_t expectationCount(const host::Scenario& scenario) {
 }
 
 int run(const Options& options) {
+    if (options.x87PrecisionBits) setX87Precision(*options.x87PrecisionBits);
     const host::Scenario scenario = host::readScenario(options.scenario);
     host::RunSettings settings;
     settings.module = options.module.value_or(defaultModulePath());

@@ -12,6 +12,7 @@ std::string usageText() {
     return std::string(
                "usage: kob-bench run SCENARIO [--render OUT.wav] [--trace OUT.csv] [--timeline OUT.png|OUT.svg]\n"
                "                              [--fps N] [--quiet] [--module PATH] [--root DIR]\n"
+               "                              [--x87-precision 24|53|64]\n"
                "       kob-bench check INI [--root DIR]\n"
                "\n"
                "Loads the sound gauge module as the simulator does, runs the scenario's updates\n"
@@ -25,6 +26,8 @@ std::string usageText() {
                "  --module PATH     the module to load (default: the one built beside kob-bench)\n"
                "  --root DIR        where relative WAV paths resolve (overrides the scenario's root;\n"
                "                    for check: the simulator's folder, default the current folder)\n"
+               "  --x87-precision N the x87 precision control, in bits, set before the module is\n"
+               "                    loaded, as a host process may set it (32-bit builds only)\n"
                "\n"
                "check reports, as FILE:LINE: WHAT, everything in the INI file and its WAV files\n"
                "that the module would silently get wrong.\n"
@@ -80,6 +83,11 @@ Options parseOptions(std::span<char* const> arguments) {
                 fps > 1000.0)
                 throw UsageError("--fps wants a number from 1 to 1000, not `" + text + "`");
             options.framesPerSecond = fps;
+        } else if (arg == "--x87-precision") {
+            const std::string text(value());
+            if (text != "24" && text != "53" && text != "64")
+                throw UsageError("--x87-precision wants 24, 53 or 64, not `" + text + "`");
+            options.x87PrecisionBits = std::stoi(text);
         } else if (arg.starts_with("-")) {
             throw UsageError("unknown option `" + std::string(arg) + "` (try --help)");
         } else if (!haveScenario) {

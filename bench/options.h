@@ -27,6 +27,9 @@ struct Options {
     std::optional<std::filesystem::path> root;
     double framesPerSecond = 18.0;
     bool quiet = false;
+    // The x87 precision control (24, 53 or 64 bits) set before the module is
+    // loaded, as a host process may have set it; 32-bit builds only.
+    std::optional<int> x87PrecisionBits;
 };
 
 // Throws UsageError.

@@ -223,15 +223,16 @@ recordStart() {
 recordStop() {
     setPaths "$1"
     [ -e "$dir/parec.pid" ] || return 0
-    # The sink's monitor hands sound over late and in bursts: wait until the
-    # file holds as much as has been played since the recording started, and
-    # a tenth of a second more (88200 bytes a second per channel), or 5 s at most.
+    # The sink's monitor hands sound over late and in bursts, and a program
+    # that just ended may still have sound in the server's buffers: wait until
+    # the file holds as much as has been played since the recording started,
+    # and half a second more (88200 bytes a second per channel), or 5 s at most.
     local file started now wanted i channels
     file=$(cat "$dir/parec.file")
     channels=$(cat "$dir/parec.channels" 2>/dev/null || echo 1)
     started=$(cat "$dir/parec.started")
     now=$(date +%s%N)
-    wanted=$(( (now - started + 100000000) * 88200 * channels / 1000000000 ))
+    wanted=$(( (now - started + 500000000) * 88200 * channels / 1000000000 ))
     for i in $(seq 50); do
         [ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -ge "$wanted" ] && break
         sleep 0.1

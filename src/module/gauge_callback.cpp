@@ -4,6 +4,7 @@
 #include "config/sound_slot.h"
 #include "control/global_sound_controls.h"
 #include "control/slot_command_cycle.h"
+#include "module/double_precision.h"
 #include "module/gauge_state.h"
 #include "module/linkage.h"
 #include "module/service_id.h"
@@ -72,6 +73,9 @@ void shutdown() {
 }  // namespace
 
 void KOB_STDCALL gaugeCallback(GaugeHeader* header, std::int32_t serviceId, std::uint32_t /*extra*/) {
+    // Every floating-point step of the module (the INI's levels, the
+    // control values, the volume commands) happens in here.
+    const DoublePrecisionScope precision;
     switch (serviceId) {
         case ServiceId::setup: setup(); break;
         case ServiceId::configure: configure(header); break;

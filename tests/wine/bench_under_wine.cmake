@@ -62,6 +62,18 @@ foreach(build ${wine_builds})
       FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS windows)
   endforeach()
 
+  # The 32-bit build computes on the x87 unit: the same results whatever
+  # precision the host process set before loading the module.
+  if(bits EQUAL 32)
+    foreach(precision 24 53 64)
+      add_test(NAME wine.${arch}.x87_precision.${precision}
+               COMMAND ${run_under_wine} ${KOB_SCENARIO_SOURCE_DIR}/x87_precision.scn ${KOB_SCENARIO_ROOT_DIR}
+                       --x87-precision ${precision})
+      set_tests_properties(wine.${arch}.x87_precision.${precision} PROPERTIES
+        FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS windows)
+    endforeach()
+  endif()
+
   # A scenario with faults is refused under Windows with the reason, at its line.
   add_test(NAME wine.${arch}.bench.fault_refused
            COMMAND ${run_under_wine} ${KOB_SCENARIO_SOURCE_DIR}/lost_buffers.scn ${KOB_SCENARIO_ROOT_DIR})

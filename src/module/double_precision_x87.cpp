@@ -1,0 +1,21 @@
+#include "module/double_precision.h"
+
+namespace kob {
+namespace {
+
+// Control word fields: precision control (bits 8-9; 10 = 53 bits) and
+// rounding control (bits 10-11; 00 = to nearest).
+constexpr std::uint16_t kPrecisionAndRounding = 0x0F00;
+constexpr std::uint16_t kDoubleToNearest = 0x0200;
+
+}  // namespace
+
+DoublePrecisionScope::DoublePrecisionScope() {
+    asm volatile("fnstcw %0" : "=m"(saved_) : : "memory");
+    const std::uint16_t wanted = static_cast<std::uint16_t>((saved_ & ~kPrecisionAndRounding) | kDoubleToNearest);
+    asm volatile("fldcw %0" : : "m"(wanted) : "memory");
+}
+
+DoublePrecisionScope::~DoublePrecisionScope() { asm volatile("fldcw %0" : : "m"(saved_) : "memory"); }
+
+}  // namespace kob
