@@ -41,7 +41,7 @@ std::vector<std::size_t> alignEnvelopes(const LevelEnvelope& reference, const Le
             double best = j > 0 ? previous[j - 1] + here : kNone;
             Step step = Step::Match;
             if (j > 0) {
-                const double hold = current[j - 1] + (recorded.dropout[j] ? 0.0 : here + costs.holdDb);
+                const double hold = current[j - 1] + (recorded.digitalSilence[j] ? 0.0 : here + costs.holdDb);
                 if (hold < best) {
                     best = hold;
                     step = Step::Hold;

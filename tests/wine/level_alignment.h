@@ -17,13 +17,16 @@ struct LevelEnvelope {
     std::vector<double> left;   // dBFS per window
     std::vector<double> right;
     std::vector<bool> dropout;  // mostly short digital silence: content unknown
+    // Mostly digital silence, however long: where the recording may have
+    // stood still (a stalled mixer) before going on with the same sound.
+    std::vector<bool> digitalSilence;
     std::size_t size() const { return left.size(); }
 };
 
 struct AlignmentCosts {
     double silentBelowDbfs = -60.0;  // two windows below this agree whatever their levels
     double capDb = 20.0;             // one window's mismatch counts at most this much, per channel
-    double holdDb = 0.5;             // an inserted recording window, beyond its mismatch
+    double holdDb = 0.5;             // an inserted recording window, beyond its mismatch (digital silence: free)
 };
 
 // For each reference window, the index of the recording window it is heard

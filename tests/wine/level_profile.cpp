@@ -49,7 +49,7 @@ struct Power {
 // start), short silences left out.
 class CountedLevels {
 public:
-    explicit CountedLevels(const StereoSound& sound) : counted_(sound.frames() + 1, 0) {
+    explicit CountedLevels(const StereoSound& sound) : counted_(sound.frames() + 1, 0), zeros_(sound.frames() + 1, 0) {
         const std::vector<float>* channels[] = {&sound.left, &sound.right};
         for (auto& sums : sums_) sums.assign(sound.frames() + 1, 0.0);
         std::size_t i = 0;
@@ -63,6 +63,7 @@ public:
                     sums_[c][at + 1] = sums_[c][at] + (shortSilence ? 0.0 : sample * sample);
                 }
                 counted_[at + 1] = counted_[at] + (shortSilence ? 0 : 1);
+                zeros_[at + 1] = zeros_[at] + (end > i ? 1 : 0);
             }
             i = std::max(end, i + 1);
         }
@@ -79,6 +80,7 @@ public:
             e.left.push_back(this->at(0, at, kStepFrames).dbfs());
             e.right.push_back(this->at(1, at, kStepFrames).dbfs());
             e.dropout.push_back(!this->at(0, at, kStepFrames).counted());
+            e.digitalSilence.push_back(2 * (zeros_[at + kStepFrames] - zeros_[at]) >= kStepFrames);
         }
         return e;
     }
@@ -86,6 +88,7 @@ public:
 private:
     std::vector<double> sums_[2];
     std::vector<std::size_t> counted_;
+    std::vector<std::size_t> zeros_;  // frames of exact zero on both channels
 };
 
 std::string formatDb(double value) {
