@@ -24,7 +24,6 @@ WAVEFORMATEX probeFormat() {
 }  // namespace
 
 HRESULT createAudioDevice() {
-    // A second call replaces the device without releasing the first, as designed.
     HRESULT result = DirectSoundCreate(nullptr, &AudioDevice, nullptr);
     if (FAILED(result)) return result;
 

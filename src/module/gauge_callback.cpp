@@ -5,6 +5,7 @@
 #include "control/global_sound_controls.h"
 #include "control/slot_command_cycle.h"
 #include "module/double_precision.h"
+#include "module/gauge_instances.h"
 #include "module/gauge_state.h"
 #include "module/linkage.h"
 #include "module/service_id.h"
@@ -15,8 +16,10 @@ constinit GaugeState gaugeState;
 
 namespace {
 
-void setup() {
-    createAudioDevice();
+// A further instance, or a further setup of one, shares the device there is.
+void setup(const GaugeHeader* header) {
+    instanceStarts(header);
+    if (!AudioDevice) createAudioDevice();
     gaugeState.globalModule = GetModuleHandleA("GLOBAL.DLL");
 }
 
@@ -44,11 +47,13 @@ void update() {
     updateMuting();
 }
 
-// Stops and releases every loaded slot, then the device. A released slot is
-// left as never loaded, so that a later update (another instance, a reloaded
+// The last live instance's shutdown stops and releases every loaded slot,
+// then the device; while another instance is live its sounds play on. A
+// released slot is left as never loaded, so that a later update (a reloaded
 // panel) loads it again from the next device instead of reaching the
 // released buffer.
-void shutdown() {
+void shutdown(const GaugeHeader* header) {
+    if (!instanceEnds(header)) return;
     for (std::int32_t i = 0; i < gaugeState.slotCount; ++i) {
         SoundSlot& s = SlotTable[i];
         const auto slot = static_cast<std::uint16_t>(i);
@@ -77,11 +82,11 @@ void KOB_STDCALL gaugeCallback(GaugeHeader* header, std::int32_t serviceId, std:
     // control values, the volume commands) happens in here.
     const DoublePrecisionScope precision;
     switch (serviceId) {
-        case ServiceId::setup: setup(); break;
+        case ServiceId::setup: setup(header); break;
         case ServiceId::configure: configure(header); break;
         case ServiceId::registerVariables: registerVariables(); break;
         case ServiceId::update: update(); break;
-        case ServiceId::shutdown: shutdown(); break;
+        case ServiceId::shutdown: shutdown(header); break;
         default: break;
     }
 }

@@ -122,15 +122,10 @@ TEST_F(Lifecycle, RegisterVariablesBeforeConfigureLooksUpEmptyNames) {
 TEST_F(Lifecycle, SetupTakesTheSimulatorModuleWhenLoaded) {
     service(ServiceId::setup);
     EXPECT_EQ(state().globalModule, nullptr);
-    // A second setup replaces the device without releasing the first, as
-    // designed; the test gives that one up itself.
-    IDirectSound* const firstDevice = *access().audioDevice;
-
     char simulatorMemory[8192] = {};
     HMODULE global = platform::registerModule("GLOBAL.DLL", {{"Linkage", simulatorMemory}});
     service(ServiceId::setup);
     EXPECT_EQ(state().globalModule, global);
-    if (firstDevice) firstDevice->Release();
 }
 
 TEST_F(Lifecycle, ShutdownWithNoSlotsClosesTheCheckFile) {

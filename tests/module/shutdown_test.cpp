@@ -1,6 +1,6 @@
-// Setup creates the device; shutdown stops and releases every loaded slot and
-// the device, and leaves released slots as never loaded so that later
-// updates cannot reach a released buffer.
+// Setup creates the device; the last live instance's shutdown stops and
+// releases every loaded slot and the device, and leaves released slots as
+// never loaded so that later updates cannot reach a released buffer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +81,40 @@ TEST_F(Shutdown, ReloadedPanelLoadsSlotsAgainFromTheNewDevice) {
     ASSERT_TRUE(buffer(0));
     EXPECT_TRUE(buffer(0)->playing);
     EXPECT_EQ(platform::liveDeviceCount(), 1u);
+}
+
+// The gauge on two panels: two instances, one device, one slot table.
+TEST_F(Shutdown, TwoInstancesShareOneDeviceAndTheSoundsOutliveTheFirstShutdown) {
+    const auto tone = writeTone("tone.wav");
+    startWithSounds({tone, tone});
+    GaugeHeader second = module().soundGauge();
+    module().service(ServiceId::setup, &second);
+    module().service(ServiceId::setup, &second);  // set up again: still one instance
+    EXPECT_EQ(platform::liveDeviceCount(), 1u) << "a further setup shares the device";
+
+    command(0, 2);
+    update();
+    ASSERT_TRUE(buffer(0));
+    module().service(ServiceId::shutdown, &second);
+    EXPECT_EQ(platform::liveDeviceCount(), 1u);
+    EXPECT_TRUE(buffer(0)->playing) << "the loop plays on for the instance that is left";
+    command(1, 2);
+    update();
+    ASSERT_TRUE(buffer(1)) << "and new commands still load";
+    EXPECT_TRUE(buffer(1)->playing);
+
+    service(ServiceId::shutdown);
+    EXPECT_EQ(platform::liveBufferCount(), 0u);
+    EXPECT_EQ(platform::liveDeviceCount(), 0u);
+    EXPECT_EQ(slot(0).loaded, 0);
+}
+
+TEST_F(Shutdown, ASetupAgainWithoutShutdownKeepsOneDevice) {
+    service(ServiceId::setup);
+    service(ServiceId::setup);
+    EXPECT_EQ(platform::liveDeviceCount(), 1u);
+    service(ServiceId::shutdown);
+    EXPECT_EQ(platform::liveDeviceCount(), 0u) << "one shutdown ends the one instance";
 }
 
 }  // namespace
