@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "config/sound_slot.h"
 #include "kob_platform/win32.h"
@@ -18,19 +17,36 @@ constexpr DWORD slotValueLimit = 128;  // 127 characters and the NUL
 constexpr const char* defaultVolumeVar = "kob_vorlo_volume";
 constexpr const char* defaultStopVar = "kob_stop_sounds";
 
-// "Sound07", "Lvar42": the prefix, a 0 below ten, then the index.
-std::string slotKey(const char* prefix, int index) {
-    return std::string(prefix) + (index < 10 ? "0" : "") + std::to_string(index);
+// Room for the longest name made here, "./Sound/kob/kob_xml_" and ".wav"
+// around an index of up to ten digits.
+constexpr std::size_t indexedNameSize = 48;
+
+// prefix, a 0 below ten, the index, then suffix: "Sound07", "Lvar42",
+// "./Sound/kob/kob_xml_07.wav". The index is never negative.
+void indexedName(char (&name)[indexedNameSize], const char* prefix, int index, const char* suffix = "") {
+    char digits[12];
+    std::size_t count = 0;
+    unsigned value = static_cast<unsigned>(index);
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (index < 10) digits[count++] = '0';
+    std::size_t length = std::strlen(prefix);
+    std::memcpy(name, prefix, length);
+    while (count > 0) name[length++] = digits[--count];
+    std::memcpy(name + length, suffix, std::strlen(suffix) + 1);
 }
 
-std::string twoDigitIndex(int index) { return (index < 10 ? "0" : "") + std::to_string(index); }
-
 void readSoundValue(SoundSlot& slot, int index) {
+    char key[indexedNameSize];
+    indexedName(key, "Sound", index);
     char value[valueBufferSize] = {};
-    GetPrivateProfileStringA("Sounds", slotKey("Sound", index).c_str(), "", value, slotValueLimit,
-                             gaugeState.iniPath);
+    GetPrivateProfileStringA("Sounds", key, "", value, slotValueLimit, gaugeState.iniPath);
     if (value[0] == '\0') {
-        copyBounded(slot.wavPath, ("./Sound/kob/kob_xml_" + twoDigitIndex(index) + ".wav").c_str());
+        char defaultPath[indexedNameSize];
+        indexedName(defaultPath, "./Sound/kob/kob_xml_", index, ".wav");
+        copyBounded(slot.wavPath, defaultPath);
         slot.volume = 0.0f;
         return;
     }
@@ -48,13 +64,17 @@ void readSoundValue(SoundSlot& slot, int index) {
 }
 
 void readVariableName(SoundSlot& slot, int index) {
+    char key[indexedNameSize];
+    indexedName(key, "Lvar", index);
     char value[valueBufferSize] = {};
-    GetPrivateProfileStringA("LVars", slotKey("Lvar", index).c_str(), "", value, slotValueLimit,
-                             gaugeState.iniPath);
-    if (value[0] != '\0')
+    GetPrivateProfileStringA("LVars", key, "", value, slotValueLimit, gaugeState.iniPath);
+    if (value[0] != '\0') {
         copyBounded(slot.controlVarName, value);
-    else
-        copyBounded(slot.controlVarName, ("kob_xml_id_" + twoDigitIndex(index)).c_str());
+    } else {
+        char defaultName[indexedNameSize];
+        indexedName(defaultName, "kob_xml_id_", index);
+        copyBounded(slot.controlVarName, defaultName);
+    }
 }
 
 void registerSlotVariable(SoundSlot& slot) {
@@ -78,30 +98,6 @@ int parseLeadingInteger(const char* text) {
     value = negative ? -value : value;
     if (value > 0x7FFFFFFFLL) value = 0x7FFFFFFFLL;
     return static_cast<int>(value);
-}
-
-double parseLeadingDecimal(const char* text) {
-    // Only the plain decimal form counts; "inf", "nan" and hex are not numbers here.
-    const char* p = text;
-    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-    const char* start = p;
-    if (*p == '+' || *p == '-') ++p;
-    std::size_t digits = 0;
-    while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++digits;
-    if (*p == '.') {
-        ++p;
-        while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++digits;
-    }
-    if (digits == 0) return 0.0;
-    if (*p == 'e' || *p == 'E') {
-        const char* exponent = p + 1;
-        if (*exponent == '+' || *exponent == '-') ++exponent;
-        if (std::isdigit(static_cast<unsigned char>(*exponent))) {
-            p = exponent;
-            while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
-        }
-    }
-    return std::strtod(std::string(start, p).c_str(), nullptr);
 }
 
 void readConfiguration(const char* parameter) {

@@ -1,8 +1,9 @@
 // The "debugger" gauge's records, its page stepping and its three text lines.
 #include "debugger/debugger_gauge.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 
 #include "config/sound_slot.h"
 #include "module/gauge_state.h"
@@ -55,16 +56,33 @@ constexpr MouseArea mouseRecord(std::int32_t kind, std::int32_t x, std::int32_t 
 
 constexpr std::uint32_t clickEvents = 0x20200000;
 
-// Writes a formatted text into the host's buffer. The buffer is the host's and
+// Writes label then value into the host's buffer. The buffer is the host's and
 // its capacity is not handed over; the element's text length value is the only
 // size the records carry, so it bounds every write, the NUL included. Longer
-// texts are cut and still terminated.
-void writeText(TextElement* element, const char* format, ...) {
+// texts are cut and still terminated. Written out here rather than with the C
+// runtime's formatting, which would bring its locale machinery along.
+void writeText(TextElement* element, const char* label, const char* value) {
     if (!element->textBuffer || element->textLength <= 0) return;
-    std::va_list args;
-    va_start(args, format);
-    std::vsnprintf(element->textBuffer, static_cast<std::size_t>(element->textLength), format, args);
-    va_end(args);
+    char* out = element->textBuffer;
+    const std::size_t room = static_cast<std::size_t>(element->textLength) - 1;
+    std::size_t length = 0;
+    for (const char* part : {label, value})
+        for (; *part != '\0' && length < room; ++part) out[length++] = *part;
+    out[length] = '\0';
+}
+
+// A signed number in decimal, as "%d" prints it.
+void writeNumber(TextElement* element, const char* label, std::int32_t number) {
+    char digits[12];
+    char* first = digits + sizeof digits;
+    *--first = '\0';
+    std::uint32_t magnitude = number < 0 ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
+    do {
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (number < 0) *--first = '-';
+    writeText(element, label, first);
 }
 
 bool onConfigurationPage() { return gaugeState.displayedSlot == gaugeState.slotCount; }
@@ -134,18 +152,18 @@ std::int32_t KOB_STDCALL nextSlot(std::uint32_t, std::uint32_t) {
 double KOB_STDCALL fileLineText(TextElement* element) {
     if (!element) return 0.0;
     if (onConfigurationPage())
-        writeText(element, "CFG = %s", gaugeState.iniPath);
+        writeText(element, "CFG = ", gaugeState.iniPath);
     else
-        writeText(element, "Wav = %s", SlotTable[gaugeState.displayedSlot].wavPath);
+        writeText(element, "Wav = ", SlotTable[gaugeState.displayedSlot].wavPath);
     return 0.0;
 }
 
 double KOB_STDCALL variableLineText(TextElement* element) {
     if (!element) return 0.0;
     if (onConfigurationPage())
-        writeText(element, "%s", "Configuration File");
+        writeText(element, "Configuration File", "");
     else
-        writeText(element, "L:Var=%s", SlotTable[gaugeState.displayedSlot].controlVarName);
+        writeText(element, "L:Var=", SlotTable[gaugeState.displayedSlot].controlVarName);
     return 0.0;
 }
 
@@ -154,7 +172,7 @@ double KOB_STDCALL numberLineText(TextElement* element) {
     if (onConfigurationPage()) {
         element->flags |= numberLineHiddenBit;
     } else {
-        writeText(element, "ID=%d", gaugeState.displayedSlot);
+        writeNumber(element, "ID=", gaugeState.displayedSlot);
         element->flags &= ~numberLineHiddenBit;
     }
     return 0.0;

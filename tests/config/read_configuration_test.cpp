@@ -1,7 +1,14 @@
 // Reading the INI file into the slot table and the settings.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -105,6 +112,89 @@ TEST_F(ReadConfiguration, LevelArithmeticRoundsThroughSinglePrecision) {
     access().readConfiguration(dir.write("case.ini", "[Config]\nMaxSounds=1\n[Sounds]\nSound00=a.wav,33.3\n").c_str());
     const float offset = static_cast<float>(33.3 - 100.0);
     EXPECT_EQ(slot(0).volume, static_cast<float>(static_cast<double>(offset) * 100.0));
+}
+
+// The level after the comma is read as the nearest double, ties to even: the
+// module does the conversion itself, so it is held against the compiler's
+// reading of literals and the C library's correctly rounding strtod.
+std::string bitsOf(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%a (%016llx)", value,
+                  static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
+    return text;
+}
+
+TEST_F(ReadConfiguration, LevelTextReadsAsTheNearestDouble) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double max = std::numeric_limits<double>::max();
+    constexpr double tiny = std::numeric_limits<double>::denorm_min();
+    // 1 + 2^-53, the midpoint between 1 and the next double, in full.
+    const std::string oneAndHalfStep = "1.00000000000000011102230246251565404236316680908203125";
+    const std::string manyZeros(900, '0');
+    struct Case {
+        std::string text;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"50", 50.0}, {"  +75.5x", 75.5}, {"-10", -10.0}, {".5", 0.5}, {"5.", 5.0}, {"0.1", 0.1},
+        {"1e1", 10.0}, {"1e", 1.0}, {"1e+", 1.0}, {"1e-x", 1.0}, {"2E-1", 0.2}, {"12abc", 12.0},
+        // Not numbers: zero, positive.
+        {"", 0.0}, {".", 0.0}, {"-", 0.0}, {"-.e5", 0.0}, {"e5", 0.0}, {"inf", 0.0}, {"nan", 0.0}, {"0x10", 0.0},
+        // Zeros keep their sign.
+        {"-0", -0.0}, {"-0.000e5", -0.0}, {"0e999999", 0.0}, {"-1e-400", -0.0},
+        // Ties go to the even neighbour; anything past the midpoint goes up.
+        {"9007199254740993", 9007199254740992.0}, {"9007199254740995", 9007199254740996.0},
+        {"9007199254740993.0000000000000000000001", 9007199254740994.0},
+        {oneAndHalfStep, 1.0}, {oneAndHalfStep + manyZeros, 1.0},
+        {oneAndHalfStep + manyZeros + "1", 1.0000000000000002},  // decided far past the kept digits
+        {"0." + std::string(400, '0') + "1e401", 1.0},
+        // The ends of the range.
+        {"1.7976931348623157e308", max}, {"1.7976931348623158e308", max}, {"1.7976931348623159e308", inf},
+        {"-1e400", -inf}, {"1e99999999999999999999", inf}, {"1e-99999999999999999999", 0.0},
+        {"2.2250738585072011e-308", 2.2250738585072011e-308}, {"2.2250738585072014e-308", 2.2250738585072014e-308},
+        {"4.9406564584124654e-324", tiny}, {"2.4703282292062328e-324", tiny}, {"2.4703282292062327e-324", 0.0},
+        {"7.4109846876186982e-324", 2 * tiny},  // just past 1.5 times the smallest
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bitsOf(access().parseLeadingDecimal(c.text.c_str())), bitsOf(c.value)) << c.text.substr(0, 60);
+}
+
+TEST_F(ReadConfiguration, LevelTextAgreesWithCorrectRoundingEverywhere) {
+    if (std::numeric_limits<long double>::digits < 54) GTEST_SKIP() << "no type holds a midpoint between doubles";
+    std::mt19937_64 random(20240613);
+    auto check = [&](const std::string& text) {
+        const double expected = std::strtod(text.c_str(), nullptr);
+        ASSERT_EQ(bitsOf(access().parseLeadingDecimal(text.c_str())), bitsOf(expected)) << text;
+    };
+    // Plain decimals of every length and scale, around overflow and underflow too.
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = random() % 2 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 40);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        text += "e" + std::to_string(static_cast<int>(random() % 700) - 360);
+        check(text);
+    }
+    // The exact midpoints between neighbouring doubles, normal and subnormal,
+    // and those midpoints cut short: the hardest cases to round.
+    for (int i = 0; i < 3000; ++i) {
+        std::uint64_t bits = random() % 0x7FF0000000000000ull;  // finite, not negative
+        if (i % 4 == 0) bits &= 0x000FFFFFFFFFFFFFull;  // subnormal
+        const double low = std::bit_cast<double>(bits);
+        const double high = std::nextafter(low, std::numeric_limits<double>::infinity());
+        if (std::isinf(high)) continue;
+        const long double midpoint = (static_cast<long double>(low) + static_cast<long double>(high)) / 2;
+        char text[1200];
+        std::snprintf(text, sizeof text, "%.800Le", midpoint);
+        const std::string exact = text;
+        check(exact);
+        check(exact.substr(0, exact.find('e')) + "1" + exact.substr(exact.find('e')));  // just above
+        for (std::size_t length : {18u, 19u, 25u, 40u})
+            check(exact.substr(0, length) + exact.substr(exact.find('e')));
+    }
 }
 
 TEST_F(ReadConfiguration, DefaultsNameEverySlotAndRegisterFromTheTop) {

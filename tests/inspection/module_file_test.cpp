@@ -1,11 +1,12 @@
 // The built module files read as the simulator's loader sees them: the two
-// exports, every byte of the records they lead to, and the DLLs a Windows
-// build imports from. Pointers are followed as the loader relocates them.
+// exports, every byte of the records they lead to, and the DLLs and functions
+// a Windows build imports. Pointers are followed as the loader relocates them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -271,6 +272,71 @@ TEST_P(WindowsModuleFile, ImportsOnlyFromTheSystemsOwnDlls) {
     EXPECT_FALSE(image().importedLibraries().empty());
     for (const auto& library : image().importedLibraries())
         EXPECT_TRUE(allowed.contains(lowerCase(library))) << "imports from " << library;
+}
+
+// Every function the DLL imports, by library, and who needs it. The module's
+// own calls are the same in both builds; the rest is what the MinGW C
+// runtime's DLL start-up and GCC's start file bring, which is all the static
+// runtime may add: no thread, semaphore or locale function.
+using ImportList = std::map<std::string, std::set<std::string>>;
+
+// Groups may name a library more than once.
+using ImportGroups = std::vector<std::pair<std::string, std::set<std::string>>>;
+
+void addImports(ImportList& list, const ImportGroups& groups) {
+    for (const auto& [library, functions] : groups) list[library].insert(functions.begin(), functions.end());
+}
+
+ImportList expectedImports(std::size_t pointerSize) {
+    ImportList list;
+    addImports(list, {
+        // The module's own calls.
+        {"dsound.dll", {"DirectSoundCreate"}},
+        {"kernel32.dll",
+         {"GetModuleHandleA", "GetPrivateProfileIntA", "GetPrivateProfileStringA", "GetProcAddress", "Sleep"}},
+        {"msvcrt.dll",
+         {"fclose", "fopen", "free", "isspace", "malloc", "memcpy", "memmove", "memset", "strchr", "strlen"}},
+        {"user32.dll", {"FindWindowA"}},
+        {"winmm.dll",
+         {"mmioAdvance", "mmioAscend", "mmioClose", "mmioDescend", "mmioGetInfo", "mmioOpenA", "mmioRead", "mmioSeek",
+          "mmioSetInfo"}},
+    });
+    addImports(list, {
+        // DllMainCRTStartup (dllcrt2.o): its start-up lock, the initialiser
+        // tables and the atexit list.
+        {"kernel32.dll", {"Sleep"}},
+        {"msvcrt.dll", {"_amsg_exit", "_initterm", "_lock", "_unlock", "calloc", "realloc", "free"}},
+        // Its TLS callback (tlssup.o, tlsthrd.o): the list of thread-key
+        // destructors run on detach, guarded by a critical section.
+        {"kernel32.dll",
+         {"InitializeCriticalSection", "EnterCriticalSection", "LeaveCriticalSection", "DeleteCriticalSection",
+          "TlsGetValue", "GetLastError"}},
+        // The pseudo-relocator (pseudo-reloc.o, pesect.o) and its error report.
+        {"kernel32.dll", {"VirtualQuery", "VirtualProtect", "GetLastError"}},
+        {"msvcrt.dll", {"abort", "fwrite", "vfprintf", "strlen", "strncmp", pointerSize == 4 ? "_iob" : "__iob_func"}},
+    });
+    // 32-bit only: crtbegin.o registers the unwind tables with a shared
+    // libgcc if the process has one loaded.
+    if (pointerSize == 4)
+        addImports(list, {{"kernel32.dll", {"GetModuleHandleA", "LoadLibraryA", "GetProcAddress", "FreeLibrary"}}});
+    return list;
+}
+
+TEST_P(WindowsModuleFile, ImportsExactlyTheFunctionsItsCodeAndTheStartUpCall) {
+    const ImportList expected = expectedImports(GetParam().pointerSize);
+    const ImportList& imported = image().importedFunctions();
+    for (const auto& [library, functions] : imported) {
+        const auto allowed = expected.find(library);
+        for (const auto& function : functions)
+            EXPECT_TRUE(allowed != expected.end() && allowed->second.contains(function))
+                << "imports " << function << " from " << library;
+    }
+    for (const auto& [library, functions] : expected) {
+        const auto found = imported.find(library);
+        for (const auto& function : functions)
+            EXPECT_TRUE(found != imported.end() && found->second.contains(function))
+                << "no longer imports " << function << " from " << library << ": update the list";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, WindowsModuleFile, ::testing::ValuesIn(windowsModules()),

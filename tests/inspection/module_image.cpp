@@ -1,6 +1,7 @@
 #include "module_image.h"
 
 #include <algorithm>
+#include <cctype>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -88,15 +89,26 @@ ModuleImage ModuleImage::readPe(const std::filesystem::path& file, const std::st
     static const std::regex dllName(R"(^\s*DLL Name: (\S+)\s*$)");
     static const std::regex exportAddress(R"(^\s*\[\s*(\d+)\] \+base\[\s*\d+\]\s+([0-9a-f]+) Export RVA\s*$)");
     static const std::regex exportName(R"(^\s*\[\s*(\d+)\] (\S+)\s*$)");
+    // objdump -p lists each import as its hint table address, its hint or
+    // ordinal, and its name; an import by ordinal has no name.
+    static const std::regex importedName(R"(^\s+[0-9a-f]+\s+(\d+)\s+(\S+)\s*$)");
+    static const std::regex importedOrdinal(R"(^\s+[0-9a-f]+\s+(\d+)\s*$)");
     static const std::regex relocation(R"(^\s*reloc\s+\d+\s+offset\s+[0-9a-f]+\s+\[([0-9a-f]+)\]\s+(HIGHLOW|DIR64)\s*$)");
 
     std::uint64_t base = 0;
     std::map<std::string, std::uint64_t> exportRvas;  // by ordinal index, as text
     std::map<std::string, std::string> exportOrdinals;  // name to ordinal index
-    enum class Part { Other, ExportAddresses, ExportNames } part = Part::Other;
+    enum class Part { Other, Imports, ExportAddresses, ExportNames } part = Part::Other;
+    std::set<std::string>* importsOfLibrary = nullptr;
     std::vector<std::uint64_t> relocationRvas;
     for (const auto& line : linesOf(commandOutput({objdump, "-p", image.file_}))) {
         std::smatch m;
+        if (line.rfind("The Import Tables", 0) == 0) {
+            part = Part::Imports;
+        } else if (part == Part::Imports && !line.empty() && !std::isspace(static_cast<unsigned char>(line[0]))) {
+            part = Part::Other;  // the next part of the dump
+            importsOfLibrary = nullptr;
+        }
         if (line.rfind("Export Address Table -- ", 0) == 0) {
             part = Part::ExportAddresses;
         } else if (line.rfind("[Ordinal/Name Pointer] Table", 0) == 0) {
@@ -109,6 +121,13 @@ ModuleImage ModuleImage::readPe(const std::filesystem::path& file, const std::st
             base = hex(m[1]);
         } else if (std::regex_match(line, m, dllName)) {
             image.importedLibraries_.push_back(m[1]);
+            std::string library = m[1];
+            for (char& c : library) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            importsOfLibrary = &image.importedFunctions_[library];
+        } else if (part == Part::Imports && importsOfLibrary && std::regex_match(line, m, importedName)) {
+            importsOfLibrary->insert(m[2]);
+        } else if (part == Part::Imports && importsOfLibrary && std::regex_match(line, m, importedOrdinal)) {
+            importsOfLibrary->insert("#" + m[1].str());
         } else if (part == Part::ExportAddresses && std::regex_match(line, m, exportAddress)) {
             exportRvas[m[1]] = hex(m[2]);
         } else if (part == Part::ExportNames && std::regex_match(line, m, exportName)) {

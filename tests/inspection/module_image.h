@@ -28,6 +28,9 @@ public:
     std::uint64_t exportAddress(const std::string& name) const;
     // The libraries the import table names (Windows DLLs only), as spelt there.
     const std::vector<std::string>& importedLibraries() const { return importedLibraries_; }
+    // The functions imported from each library, by the library's name in lower
+    // case; a function imported by ordinal shows as "#" and the ordinal.
+    const std::map<std::string, std::set<std::string>>& importedFunctions() const { return importedFunctions_; }
 
     std::uint32_t u32(std::uint64_t address) const;
     std::vector<std::uint8_t> bytes(std::uint64_t address, std::size_t size) const;
@@ -60,6 +63,7 @@ private:
     std::map<std::uint64_t, std::vector<std::uint8_t>> contents_;  // by start address
     std::map<std::string, std::uint64_t> exports_;
     std::vector<std::string> importedLibraries_;
+    std::map<std::string, std::set<std::string>> importedFunctions_;
     std::set<std::uint64_t> relocatedPointers_;
     // ELF relocations carry the relocated value themselves (base 0).
     std::map<std::uint64_t, std::uint64_t> relocationValues_;

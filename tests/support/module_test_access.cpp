@@ -11,6 +11,7 @@ extern "C" __attribute__((visibility("default"))) const kob::test::ModuleTestAcc
         &kob::gaugeState,
         kob::SlotTable,
         kob::readConfiguration,
+        kob::parseLeadingDecimal,
         kob::openWaveFile,
         kob::readWaveFormat,
         kob::readWaveData,

@@ -16,6 +16,7 @@ struct ModuleTestAccess {
     GaugeState* gaugeState;
     SoundSlot* slotTable;
     void (*readConfiguration)(const char* parameter);
+    double (*parseLeadingDecimal)(const char* text);
 
     // The wave file reader.
     HRESULT (*openWaveFile)(const char* path, HMMIO* handleOut, WAVEFORMATEX** formatOut, MMCKINFO* riffChunk);
