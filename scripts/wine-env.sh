@@ -139,6 +139,13 @@ start() {
     done
     inEnv "$(wine64Path)" wineboot --init </dev/null >>"$dir/wineboot.log" 2>&1 \
         || die "wineboot failed (see $dir/wineboot.log)"
+    # A program that crashes ends with its fault instead of waiting for a
+    # debugger nobody attends; both registry views, for 64- and 32-bit programs.
+    local view
+    for view in 'Software' 'Software\Wow6432Node'; do
+        inEnv "$(wine64Path)" reg add "HKLM\\$view\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug" /v Debugger /d false /f \
+            </dev/null >>"$dir/wineboot.log" 2>&1 || die "could not turn the crash debugger off (see $dir/wineboot.log)"
+    done
     # The desktop process wineboot started ends a few seconds later by itself;
     # a program that wants a window before then fails to get one. The next
     # program starts a desktop of its own.

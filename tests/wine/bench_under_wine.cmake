@@ -49,15 +49,17 @@ foreach(build ${wine_builds})
   list(GET build 3 module)
   get_filename_component(folder ${module} DIRECTORY)
   get_filename_component(folder ${folder} DIRECTORY)
-  set(run_under_wine bash ${CMAKE_CURRENT_SOURCE_DIR}/wine/run_bench_under_wine.sh ${KOB_WINE_ENV_SCRIPT}
-      ${KOB_WINE_BENCH_STATE_DIR} ${bits} ${preset} ${folder}/bench/kob-bench.exe ${module})
+  set(run_bench_under_wine bash ${CMAKE_CURRENT_SOURCE_DIR}/wine/run_under_wine.sh ${KOB_WINE_ENV_SCRIPT}
+      ${KOB_WINE_BENCH_STATE_DIR} ${bits} ${preset} ${folder}/bench/kob-bench.exe ${module}
+      run)
+  set(bench_options --quiet --root ${KOB_SCENARIO_ROOT_DIR} --module ${module})
   foreach(scenario ${wine_scenarios})
     file(STRINGS ${scenario} faults REGEX "^[0-9.]+[ \t]+fault[ \t]")
     if(faults)
       continue()
     endif()
     get_filename_component(name ${scenario} NAME_WE)
-    add_test(NAME wine.${arch}.scenario.${name} COMMAND ${run_under_wine} ${scenario} ${KOB_SCENARIO_ROOT_DIR})
+    add_test(NAME wine.${arch}.scenario.${name} COMMAND ${run_bench_under_wine} ${scenario} ${bench_options})
     set_tests_properties(wine.${arch}.scenario.${name} PROPERTIES
       FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS windows)
   endforeach()
@@ -67,7 +69,7 @@ foreach(build ${wine_builds})
   if(bits EQUAL 32)
     foreach(precision 24 53 64)
       add_test(NAME wine.${arch}.x87_precision.${precision}
-               COMMAND ${run_under_wine} ${KOB_SCENARIO_SOURCE_DIR}/x87_precision.scn ${KOB_SCENARIO_ROOT_DIR}
+               COMMAND ${run_bench_under_wine} ${KOB_SCENARIO_SOURCE_DIR}/x87_precision.scn ${bench_options}
                        --x87-precision ${precision})
       set_tests_properties(wine.${arch}.x87_precision.${precision} PROPERTIES
         FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS windows)
@@ -76,8 +78,26 @@ foreach(build ${wine_builds})
 
   # A scenario with faults is refused under Windows with the reason, at its line.
   add_test(NAME wine.${arch}.bench.fault_refused
-           COMMAND ${run_under_wine} ${KOB_SCENARIO_SOURCE_DIR}/lost_buffers.scn ${KOB_SCENARIO_ROOT_DIR})
+           COMMAND ${run_bench_under_wine} ${KOB_SCENARIO_SOURCE_DIR}/lost_buffers.scn ${bench_options})
   set_tests_properties(wine.${arch}.bench.fault_refused PROPERTIES
     FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS windows
     PASS_REGULAR_EXPRESSION "lost_buffers\\.scn:4: faults need the portable platform")
+
+  # What only a Windows process hosting the module shows (tests/windows_host):
+  # the calling convention of every entry point and service, two instances
+  # of the sound gauge, and (for the product, the .gau: they take half a
+  # minute) 200 reloads.
+  set(checks entry-points two-instances)
+  if(bits EQUAL 32)
+    list(APPEND checks reloads)
+  endif()
+  foreach(check ${checks})
+    string(REPLACE "-" "_" name ${check})
+    add_test(NAME wine.${arch}.module.${name}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine/run_under_wine.sh ${KOB_WINE_ENV_SCRIPT}
+                     ${KOB_WINE_BENCH_STATE_DIR} ${bits} ${preset}
+                     ${folder}/tests/windows_host/module-host-checks.exe ${module} ${check} ${module})
+    set_tests_properties(wine.${arch}.module.${name} PROPERTIES
+      FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS windows)
+  endforeach()
 endforeach()
