@@ -1,7 +1,5 @@
-// Sets the x87 unit's precision control, as a host process may have set it
-// before it loads the module (MinGW's start-up leaves 64 bits, graphics
-// libraries often set 24), so that tests can show the module's arithmetic
-// does not depend on it.
+// The x87 precision control that the module is called with, as a host
+// process may have set it (host/caller_x87_precision.h).
 #pragma once
 
 namespace kob::bench {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "caller_x87_precision.h"
 #include "dynamic_library.h"
 
 namespace kob::host {
@@ -55,6 +56,7 @@ void* LoadedModule::symbol(const char* name) const { return library::find(handle
 
 void LoadedModule::service(std::int32_t serviceId, GaugeHeader* instance) const {
     GaugeHeader* header = instance ? instance : &soundGauge();
+    const CallerX87Precision callerPrecision;
     header->callback(header, serviceId, 0);
 }
 
