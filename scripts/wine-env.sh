@@ -159,8 +159,17 @@ start() {
     # asks for the desktop window blocks until then. wineserver -k ends both.
     inEnv "$(wine64Path)" notepad.exe </dev/null >"$dir/desktop-holder.log" 2>&1 &
     echo $! >"$dir/desktop-holder.pid"
-    inEnv "$(wine64Path)" rundll32.exe user32.dll,GetDesktopWindow </dev/null >>"$dir/desktop-holder.log" 2>&1 \
-        || die "the desktop did not start (see $dir/desktop-holder.log)"
+    # Once, with 32-bit programs under qemu beside another environment
+    # starting, the first ask failed; it gets two more tries.
+    for attempt in 1 2 3; do
+        inEnv "$(wine64Path)" rundll32.exe user32.dll,GetDesktopWindow </dev/null >>"$dir/desktop-holder.log" 2>&1 \
+            && break
+        if [ "$attempt" -eq 3 ]; then
+            tail -n 20 "$dir/desktop-holder.log" >&2
+            die "the desktop did not start (see $dir/desktop-holder.log)"
+        fi
+        sleep 2
+    done
     trap - EXIT
     echo "wine-env: ready in $dir"
 }
