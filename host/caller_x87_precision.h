@@ -27,8 +27,9 @@ public:
     CallerX87Precision& operator=(const CallerX87Precision&) = delete;
 
 private:
-    std::uint16_t saved_ = 0;
-    bool active_ = false;
+    // Used on the 32-bit build only.
+    [[maybe_unused]] std::uint16_t saved_ = 0;
+    [[maybe_unused]] bool active_ = false;
 };
 
 }  // namespace kob::host
