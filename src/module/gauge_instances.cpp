@@ -1,33 +1,30 @@
 #include "module/gauge_instances.h"
 
-#include <cstddef>
+#include "module/gauge_state.h"
 
 namespace kob {
 namespace {
 
-// More instances than any panel set carries; beyond it an instance is not
-// counted, which at worst releases the sounds at the last counted shutdown.
-constexpr std::size_t instanceCapacity = 16;
-
-constinit const GaugeHeader* liveInstances[instanceCapacity] = {};
-constinit std::size_t liveCount = 0;
-
+// Beyond gaugeState's capacity an instance is not counted, which at worst
+// releases the sounds at the last counted shutdown.
 std::size_t indexOf(const GaugeHeader* header) {
-    for (std::size_t i = 0; i < liveCount; ++i)
-        if (liveInstances[i] == header) return i;
-    return liveCount;
+    for (std::size_t i = 0; i < gaugeState.liveInstanceCount; ++i)
+        if (gaugeState.liveInstances[i] == header) return i;
+    return gaugeState.liveInstanceCount;
 }
 
 }  // namespace
 
 void instanceStarts(const GaugeHeader* header) {
-    if (indexOf(header) == liveCount && liveCount < instanceCapacity) liveInstances[liveCount++] = header;
+    std::size_t& count = gaugeState.liveInstanceCount;
+    if (indexOf(header) == count && count < instanceCapacity) gaugeState.liveInstances[count++] = header;
 }
 
 bool instanceEnds(const GaugeHeader* header) {
+    std::size_t& count = gaugeState.liveInstanceCount;
     const std::size_t i = indexOf(header);
-    if (i < liveCount) liveInstances[i] = liveInstances[--liveCount];
-    return liveCount == 0;
+    if (i < count) gaugeState.liveInstances[i] = gaugeState.liveInstances[--count];
+    return count == 0;
 }
 
 }  // namespace kob

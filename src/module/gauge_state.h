@@ -10,7 +10,11 @@
 
 namespace kob {
 
+struct GaugeHeader;
+
 constexpr std::size_t configPathSize = 130;
+// More sound gauge instances than any panel set carries (gauge_instances.h).
+constexpr std::size_t instanceCapacity = 16;
 constexpr std::int32_t pauseProbeVariable = 604;
 
 struct GaugeState {
@@ -32,6 +36,9 @@ struct GaugeState {
     double lastProbeValue = 0.0;
     SimVariableRecord pauseProbe = {pauseProbeVariable, {}, 0.0, {}};
     LvarId timeOfDayId = 0;
+    // The sound gauge's instances between setup and shutdown, by header.
+    const GaugeHeader* liveInstances[instanceCapacity] = {};
+    std::size_t liveInstanceCount = 0;
 };
 
 extern GaugeState gaugeState;

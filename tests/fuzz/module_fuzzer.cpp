@@ -125,13 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Linkage.moduleInit) Linkage.moduleInit();
     kob::GaugeHeader& gauge = *Linkage.gaugeTable[0];
     gauge.parameterString = iniPath.c_str();
-    // A second setup replaces the device without releasing the first, as
-    // designed; the host gives those up at the end so they are not leaks.
-    std::vector<IDirectSound*> replacedDevices;
-    const auto service = [&](std::int32_t id) {
-        if (id == kob::ServiceId::setup && kob::AudioDevice) replacedDevices.push_back(kob::AudioDevice);
-        gauge.callback(&gauge, id, 0);
-    };
+    const auto service = [&](std::int32_t id) { gauge.callback(&gauge, id, 0); };
     const auto update = [&] {
         host.advanceFrame(1.0 / 18.0);
         service(kob::ServiceId::update);
@@ -185,7 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     service(kob::ServiceId::shutdown);
-    for (IDirectSound* device : replacedDevices) device->Release();
     if (Linkage.moduleDeinit) Linkage.moduleDeinit();
     platform::reset();
     return 0;
