@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "control/simulator_memory.h"
 #include "kob_platform/audio_control.h"
 #include "kob_platform/control.h"
 #include "module/service_id.h"
@@ -20,8 +21,8 @@ ModuleOnPanel::ModuleOnPanel() {
     platform::setAudioCallLogging(false);
     // Sound on (state 1), time of day 7.
     const std::int32_t soundOn = 1;
-    std::memcpy(simulatorMemory_.data() + 2848, &soundOn, sizeof soundOn);
-    simulatorMemory_[4446] = 7;
+    std::memcpy(simulatorMemory_.data() + kob::soundStateOffset, &soundOn, sizeof soundOn);
+    simulatorMemory_[kob::timeOfDayOffset] = 7;
     simulatorModule_ = platform::registerModule("GLOBAL.DLL", {{"Linkage", simulatorMemory_.data()}});
 
     host_ = std::make_unique<host::PanelHost>();

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "control/simulator_memory.h"
 #include "kob_platform/win32.h"
 #include "module_on_panel.h"
 #include "wav_builder.h"
@@ -102,7 +103,7 @@ void floorUpdate(benchmark::State& state, Scenario scenario, bool withPlatformCa
             linkage = reinterpret_cast<const unsigned char*>(GetProcAddress(simulator, "Linkage"));
             benchmark::DoNotOptimize(GetProcAddress(simulator, "Linkage"));
         }
-        const double timeOfDay = linkage ? linkage[4446] : 7.0;
+        const double timeOfDay = linkage ? linkage[kob::timeOfDayOffset] : 7.0;
         services.setLvar(services.findLvar("time_of_day"), timeOfDay);
         services.setLvar(services.findLvar("kob_sound_indicator"), 1.0);
         services.readSimVariable(&probe);

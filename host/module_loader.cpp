@@ -39,7 +39,7 @@ LoadedModule::LoadedModule(const std::filesystem::path& file, PanelServices* ser
         throw std::runtime_error(file.string() + ": not a gauge module (no Linkage or ImportTable export)");
     }
     for (auto& entry : importTable_->entries)
-        if (entry.id == 0x0F) entry.pointer = services;
+        if (entry.id == panelServicesImportId) entry.pointer = services;
     if (linkage_->moduleInit) linkage_->moduleInit();
 }
 

@@ -1,19 +1,18 @@
 // The simulator around the panel, as far as the module sees it: the memory
-// behind "GLOBAL.DLL"'s "Linkage" export, holding the sound state (32 bits at
-// +2848) and the time of day (the byte at +4446), and whether that module can
+// behind "GLOBAL.DLL"'s "Linkage" export, holding the sound state and the
+// time of day (control/simulator_memory.h), and whether that module can
 // be found at all.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "control/simulator_memory.h"
+
 namespace kob::host {
 
 class SimulatorStandIn {
 public:
-    static constexpr std::size_t soundStateOffset = 2848;
-    static constexpr std::size_t timeOfDayOffset = 4446;
-
     // Present, sound on, time of day 0; the main window registered.
     SimulatorStandIn();
     ~SimulatorStandIn();

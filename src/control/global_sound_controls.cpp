@@ -4,6 +4,7 @@
 
 #include "audio/slot_buffers.h"
 #include "config/sound_slot.h"
+#include "control/simulator_memory.h"
 #include "control/slot_command_cycle.h"
 #include "module/gauge_state.h"
 

@@ -4,9 +4,6 @@
 
 namespace kob {
 
-constexpr unsigned soundStateOffset = 2848;
-constexpr unsigned timeOfDayOffset = 4446;
-
 void stopAllSounds();
 void readSimModule();
 void updateMuting();

@@ -12,8 +12,6 @@ KOB_EXPORT extern kob::ImportTableRecord ImportTable;
 
 namespace kob {
 
-constexpr std::uint32_t panelServicesImportId = 0x0F;
-
 extern GaugeHeader soundGaugeHeader;
 extern ImageElement soundGaugeImage;
 extern GaugeHeader debuggerGaugeHeader;

@@ -8,6 +8,9 @@
 
 namespace kob {
 
+// The ImportTable entry whose pointer the host sets to its service table.
+constexpr std::uint32_t panelServicesImportId = 0x0F;
+
 // Identifier of a named variable; stored and handed back, never tested.
 using LvarId = std::int32_t;
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "control/simulator_memory.h"
 #include "kob_platform/control.h"
 #include "sound_fixture.h"
 
@@ -122,7 +123,7 @@ TEST_F(GlobalSoundControls, SimulatorFoundLaterPublishesFromTheFollowingUpdate) 
     EXPECT_EQ(var("kob_sound_indicator"), 1.0);
     EXPECT_EQ(state().simSoundState, 1);
 
-    simulatorMemory[4446] = 250;
+    simulatorMemory[timeOfDayOffset] = 250;
     simulatorSoundState(256);
     update();
     EXPECT_EQ(var("time_of_day"), 250.0);

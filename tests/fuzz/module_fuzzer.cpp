@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/slot_buffers.h"
+#include "control/simulator_memory.h"
 #include "fuzz_files.h"
 #include "kob_platform/audio_control.h"
 #include "kob_platform/control.h"
@@ -115,13 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Input in(data, size);
     std::int32_t soundState = 1;
-    std::memcpy(simulatorMemory.data() + 2848, &soundState, sizeof soundState);
+    std::memcpy(simulatorMemory.data() + kob::soundStateOffset, &soundState, sizeof soundState);
     if (in.byte() % 4 != 0) platform::registerModule("GLOBAL.DLL", {{"Linkage", simulatorMemory.data()}});
 
     kob::host::PanelHost host;
     host.recording = false;
     for (auto& entry : ImportTable.entries)
-        if (entry.id == 0x0F) entry.pointer = host.services();
+        if (entry.id == kob::panelServicesImportId) entry.pointer = host.services();
     if (Linkage.moduleInit) Linkage.moduleInit();
     kob::GaugeHeader& gauge = *Linkage.gaugeTable[0];
     gauge.parameterString = iniPath.c_str();
@@ -144,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 3: host.setPaused(paused = !paused); break;
             case 4:
                 soundState = static_cast<std::int32_t>(in.u32() % 4 == 0 ? in.u32() : in.byte() % 3);
-                std::memcpy(simulatorMemory.data() + 2848, &soundState, sizeof soundState);
+                std::memcpy(simulatorMemory.data() + kob::soundStateOffset, &soundState, sizeof soundState);
                 break;
             case 5: update(); break;
             case 6:

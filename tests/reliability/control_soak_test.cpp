@@ -24,6 +24,7 @@
 #include <random>
 #include <sstream>
 
+#include "control/simulator_memory.h"
 #include "kob_platform/audio_control.h"
 #include "module/service_id.h"
 #include "reference_control.h"
@@ -195,7 +196,7 @@ void ControlSoak::soak(std::uint64_t updates, std::int32_t errorFlag, std::int32
         }
         if (chance(0.05)) {
             timeOfDay = static_cast<std::uint8_t>(uniform(0, 255));
-            simulatorMemory[4446] = timeOfDay;
+            simulatorMemory[timeOfDayOffset] = timeOfDay;
         }
         if (chance(0.01)) {
             paused = !paused;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "control/simulator_memory.h"
 #include "kob_platform/control.h"
 #include "module/service_id.h"
 #include "wav_builder.h"
@@ -22,12 +23,12 @@ void SoundFixture::startWithSounds(const std::vector<std::string>& soundValues, 
 
 void SoundFixture::simulatorPresent(std::int32_t soundState, std::uint8_t timeOfDay) {
     simulatorSoundState(soundState);
-    simulatorMemory[4446] = timeOfDay;
+    simulatorMemory[timeOfDayOffset] = timeOfDay;
     platform::registerModule("GLOBAL.DLL", {{"Linkage", simulatorMemory.data()}});
 }
 
 void SoundFixture::simulatorSoundState(std::int32_t soundState) {
-    std::memcpy(simulatorMemory.data() + 2848, &soundState, sizeof soundState);
+    std::memcpy(simulatorMemory.data() + soundStateOffset, &soundState, sizeof soundState);
 }
 
 void SoundFixture::update() {
