@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "kob_platform/win32.h"
+
 namespace kob::windows_host {
 namespace {
 int failures = 0;
@@ -15,5 +17,14 @@ void check(bool holds, const std::string& what) {
 }
 
 int failedChecks() { return failures; }
+
+bool withinSeconds(double seconds, const std::function<bool()>& step) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < seconds * 1000) {
+        if (step()) return true;
+        Sleep(20);
+    }
+    return false;
+}
 
 }  // namespace kob::windows_host

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "checks.h"
-#include "kob_platform/win32.h"
 #include "measured_call.h"
 #include "module/service_id.h"
 #include "module_loader.h"
@@ -108,17 +107,6 @@ void update(GaugeHeader& header, host::PanelHost& panel) {
     callback(header, ServiceId::update);
 }
 
-// Updates until the variable reads `value`, for at most `seconds` of real time.
-bool updateUntil(GaugeHeader& header, host::PanelHost& panel, const char* name, double value, double seconds) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < seconds * 1000) {
-        update(header, panel);
-        if (panel.value(name) == value) return true;
-        Sleep(20);
-    }
-    return false;
-}
-
 void checkLifecycle(GaugeHeader& header, host::PanelHost& panel, const PanelFiles& files) {
     header.parameterString = files.ini.c_str();
     checkIgnoredServiceIds(header, panel);
@@ -162,7 +150,11 @@ void checkLifecycle(GaugeHeader& header, host::PanelHost& panel, const PanelFile
     // Played once, and the variable back to 0 when it ended; real time, so
     // allowed ten seconds on a busy machine.
     panel.set(PanelFiles::onceVariable, 1.0);
-    check(updateUntil(header, panel, PanelFiles::onceVariable, 0.0, 10.0),
+    check(withinSeconds(10.0,
+                        [&] {
+                            update(header, panel);
+                            return panel.value(PanelFiles::onceVariable) == 0.0;
+                        }),
           "a 0.2 s sound played once sets its variable back to 0");
 
     callback(header, ServiceId::shutdown);

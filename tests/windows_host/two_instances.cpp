@@ -6,7 +6,6 @@
 #include <string>
 
 #include "checks.h"
-#include "kob_platform/win32.h"
 #include "module/service_id.h"
 #include "panel_files.h"
 #include "panel_session.h"
@@ -44,13 +43,10 @@ void round(const std::filesystem::path& module, const PanelFiles& files, bool re
     const bool playsOn = loopPlays(session, second);
     // New commands still load and play for the instance that is left.
     session.host().set(PanelFiles::onceVariable, 1.0);
-    bool onceEnded = false;
-    const DWORD start = GetTickCount();
-    while (!onceEnded && GetTickCount() - start < 10000) {  // real time: ten seconds' grace
+    const bool onceEnded = withinSeconds(10.0, [&] {
         session.update(1.0 / 18.0);
-        onceEnded = session.host().value(PanelFiles::onceVariable) == 0.0;
-        Sleep(20);
-    }
+        return session.host().value(PanelFiles::onceVariable) == 0.0;
+    });
 
     session.shutdown();
     const bool releasedAtLast = !loopPlays(session, second);
