@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "audio_output.h"
+#include "host/backend/audio_output.h"
 
 namespace kob::bench {
 

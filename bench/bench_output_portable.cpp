@@ -1,6 +1,6 @@
 #include "bench_output.h"
 
-#include "mixer_output.h"
+#include "host/backend/mixer_output.h"
 
 namespace kob::bench {
 

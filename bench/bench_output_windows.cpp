@@ -1,6 +1,6 @@
 #include "bench_output.h"
 
-#include "paced_output.h"
+#include "host/backend/paced_output.h"
 
 namespace kob::bench {
 

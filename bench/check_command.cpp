@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "config_check.h"
+#include "host/check/config_check.h"
 
 namespace kob::bench {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "scenario.h"
+#include "host/run/scenario.h"
 
 namespace kob::bench {
 

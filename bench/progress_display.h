@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "scenario_runner.h"
+#include "host/run/scenario_runner.h"
 
 namespace kob::bench {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "scenario_runner.h"
+#include "host/run/scenario_runner.h"
 
 struct sf_private_tag;
 

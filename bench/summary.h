@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "slot_activity.h"
+#include "host/backend/slot_activity.h"
 
 namespace kob::bench {
 

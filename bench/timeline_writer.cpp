@@ -14,8 +14,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "audio_level.h"
-#include "working_folder.h"
+#include "host/run/audio_level.h"
+#include "host/panel/working_folder.h"
 
 extern char** environ;
 

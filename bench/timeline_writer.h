@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "module/panel_services.h"
-#include "scenario_runner.h"
+#include "host/run/scenario_runner.h"
 
 namespace kob::bench {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "scenario_runner.h"
+#include "host/run/scenario_runner.h"
 
 namespace kob::bench {
 

@@ -1,6 +1,6 @@
 #include "x87_precision.h"
 
-#include "caller_x87_precision.h"
+#include "host/panel/caller_x87_precision.h"
 #include "options.h"
 
 namespace kob::bench {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "module_loader.h"
+#include "host/panel/module_loader.h"
 #include "module_test_access.h"
-#include "panel_host.h"
+#include "host/panel/panel_host.h"
 #include "temp_dir.h"
 
 namespace kob::bench {

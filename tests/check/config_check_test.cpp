@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config_check.h"
+#include "host/check/config_check.h"
 #include "kob_platform/control.h"
 #include "temp_dir.h"
 #include "wav_builder.h"

@@ -11,7 +11,7 @@
 #include "kob_platform/win32.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
-#include "wave_check.h"
+#include "host/check/wave_check.h"
 
 namespace kob::host {
 namespace {

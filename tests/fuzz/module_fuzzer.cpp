@@ -23,7 +23,7 @@
 #include "module/linkage.h"
 #include "module/service_id.h"
 #include "module_state.h"
-#include "panel_host.h"
+#include "host/panel/panel_host.h"
 #include "wav_builder.h"
 
 namespace {

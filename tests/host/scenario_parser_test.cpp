@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "scenario.h"
+#include "host/run/scenario.h"
 
 namespace kob::host {
 namespace {

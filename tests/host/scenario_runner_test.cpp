@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "kob_platform/control.h"
-#include "mixer_output.h"
-#include "scenario_runner.h"
+#include "host/backend/mixer_output.h"
+#include "host/run/scenario_runner.h"
 #include "temp_dir.h"
 
 namespace kob::host {

@@ -11,10 +11,10 @@
 #include "checks.h"
 #include "measured_call.h"
 #include "module/service_id.h"
-#include "module_loader.h"
+#include "host/panel/module_loader.h"
 #include "panel_files.h"
-#include "panel_host.h"
-#include "simulator.h"
+#include "host/panel/panel_host.h"
+#include "host/panel/simulator.h"
 
 namespace kob::windows_host {
 namespace {

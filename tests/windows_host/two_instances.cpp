@@ -8,7 +8,7 @@
 #include "checks.h"
 #include "module/service_id.h"
 #include "panel_files.h"
-#include "panel_session.h"
+#include "host/panel/panel_session.h"
 #include "process_figures.h"
 
 namespace kob::windows_host {
