@@ -11,6 +11,7 @@
 #include "mmio_chunks.h"
 #include "mmio_faults.h"
 #include "mmio_file.h"
+#include "part_resets.h"
 #include "windows_path.h"
 
 namespace kob::platform {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kob_platform/control.h"
+#include "part_resets.h"
 #include "ascii_case.h"
 #include "windows_path.h"
 
