@@ -12,59 +12,27 @@
 #include "kob_platform/win32.h"
 #include "host/check/wave_check.h"
 #include "host/panel/working_folder.h"
+#include "host/run/slot_config.h"
 
 namespace kob::host {
 namespace {
 
-// The module's limits: the characters it keeps of each value.
-constexpr std::size_t kMaxSoundsChars = 4;
-constexpr std::size_t kSlotValueChars = 127;   // Sounds, LVars and LvarStop values
-constexpr std::size_t kVolumeVarChars = 129;
-constexpr int kMaxSlots = 100;
-
-std::string twoDigits(int index) { return (index < 10 ? "0" : "") + std::to_string(index); }
+static_assert(slotIndexDigits == 2, "the findings say slot keys have two digits");
 
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n'; }
 
-// What GetPrivateProfileStringA gives with a buffer of `size` characters.
-std::string profileString(const std::string& ini, const char* section, const std::string& key, const char* fallback,
-                          std::size_t size) {
-    std::vector<char> buffer(size + 1, '\0');
-    GetPrivateProfileStringA(section, key.c_str(), fallback, buffer.data(), static_cast<DWORD>(size + 1), ini.c_str());
+// The whole value, for telling whether the module's copy was cut.
+std::string fullValue(const std::string& ini, const char* section, const std::string& key) {
+    std::vector<char> buffer((1 << 16) + 1, '\0');
+    GetPrivateProfileStringA(section, key.c_str(), "", buffer.data(), static_cast<DWORD>(buffer.size()), ini.c_str());
     return buffer.data();
 }
 
-// The whole value, for telling whether the module's copy was cut.
-std::string fullValue(const std::string& ini, const char* section, const std::string& key) {
-    return profileString(ini, section, key, "", 1 << 16);
-}
-
-// A leading optional sign and decimal digits, as the module reads MaxSounds.
-struct LeadingInteger {
-    long long value = 0;
-    bool digits = false;
-    std::size_t end = 0;  // index past what was read
-};
-
-LeadingInteger leadingInteger(std::string_view text) {
-    LeadingInteger result;
-    std::size_t i = 0;
-    while (i < text.size() && isWhite(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        result.digits = true;
-        result.value = std::min(result.value * 10 + (text[i] - '0'), 0x80000000LL);
-    }
-    result.value = negative ? -result.value : result.value;
-    result.end = result.digits ? i : 0;
-    return result;
-}
-
-bool wholeInteger(std::string_view text) {
-    const LeadingInteger n = leadingInteger(text);
-    if (!n.digits) return false;
-    std::size_t i = n.end;
+// A leading integer (readLeadingInteger) and nothing after it but white space.
+bool wholeInteger(const std::string& text) {
+    const LeadingInteger n = readLeadingInteger(text.c_str());
+    if (n.length == 0) return false;
+    std::size_t i = n.length;
     while (i < text.size() && isWhite(text[i])) ++i;
     return i == text.size();
 }
@@ -75,14 +43,26 @@ std::string formatNumber(double value) {
     return text;
 }
 
-// "Sound07" -> 7 for prefix "Sound"; nothing for another spelling.
-std::optional<int> slotIndexOf(std::string_view key, std::string_view prefix) {
-    if (key.size() != prefix.size() + 2 || !equalNoCase(key.substr(0, prefix.size()), prefix)) return std::nullopt;
-    const char tens = key[prefix.size()];
-    const char ones = key[prefix.size() + 1];
-    if (!std::isdigit(static_cast<unsigned char>(tens)) || !std::isdigit(static_cast<unsigned char>(ones)))
+// "Sound07" -> 7 for a slot key named "Sound"; nothing for another spelling.
+std::optional<int> slotIndexOf(std::string_view name, const ConfigKey& key) {
+    const std::string_view prefix = key.name;
+    if (name.size() != prefix.size() + slotIndexDigits || !equalNoCase(name.substr(0, prefix.size()), prefix))
         return std::nullopt;
-    return (tens - '0') * 10 + (ones - '0');
+    int index = 0;
+    for (const char c : name.substr(prefix.size())) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        index = index * 10 + (c - '0');
+    }
+    return index;
+}
+
+// Whether a name in the INI file is this key (a slot key: for any slot).
+bool names(const ConfigKey& key, std::string_view name) {
+    return key.perSlot ? slotIndexOf(name, key).has_value() : equalNoCase(name, key.name);
+}
+
+bool sameKey(const ConfigKey& a, const ConfigKey& b) {
+    return a.perSlot == b.perSlot && equalNoCase(a.section, b.section) && equalNoCase(a.name, b.name);
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -95,18 +75,29 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
+std::string slotsText(int count) { return std::to_string(count) + " sound slot" + (count == 1 ? "" : "s"); }
+
+// "A, B and C".
+std::string listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+}
+
 class Checker {
 public:
-    Checker(const std::filesystem::path& ini, const std::filesystem::path& root, IniText text)
-        : ini_(std::filesystem::absolute(ini).string()), root_(root), text_(std::move(text)) {
+    Checker(const std::filesystem::path& ini, const std::filesystem::path& root, IniText text,
+            std::span<const ConfigKey> keys)
+        : ini_(std::filesystem::absolute(ini).string()), root_(root), text_(std::move(text)), keys_(keys) {
         result_.file = ini;
     }
 
     ConfigCheck run() {
         checkRepeats();
-        checkConfigKeys();
-        checkSlotKeys("Sounds", "Sound");
-        checkSlotKeys("LVars", "Lvar");
+        for (const ConfigKey& key : keys_)
+            if (!key.perSlot) checkValue(key);
+        checkKeyNames();
         readSlots();
         checkVariables();
         checkWaves();
@@ -136,6 +127,12 @@ private:
         return k ? k->line : 0;
     }
 
+    // A name value as the module ends up with it: read, or its default when empty.
+    std::string nameValue(const ConfigKey& key) const {
+        const std::string value = readModuleValue(ini_, key, key.name);
+        return value.empty() && key.emptyDefault ? key.emptyDefault : value;
+    }
+
     // Only the first section of a name is read, and in it only the first key of a name.
     void checkRepeats() {
         std::map<std::string, const IniSection*> firstSections;
@@ -156,64 +153,56 @@ private:
         }
     }
 
-    void checkConfigKeys() {
-        // MaxSounds: its first 4 characters as a leading integer, above 100 taken as 100.
-        const std::string maxSounds = profileString(ini_, "Config", "MaxSounds", "100", kMaxSoundsChars);
-        const LeadingInteger n = leadingInteger(maxSounds);
-        slotCount_ = static_cast<int>(std::clamp<long long>(n.value, 0, kMaxSlots));
-        if (const IniKey* key = text_.key("Config", "MaxSounds")) {
-            const std::string full = fullValue(ini_, "Config", "MaxSounds");
-            const std::string slots = std::to_string(slotCount_) + " sound slot" + (slotCount_ == 1 ? "" : "s");
-            if (full.empty())
-                report(key->line, "MaxSounds is empty: the module makes 0 sound slots (leave the key out for 100)");
-            else if (!n.digits)
-                report(key->line, "MaxSounds=" + full + " is not a number: the module makes 0 sound slots");
-            else if (leadingInteger(full).value != n.value)
-                report(key->line, "MaxSounds=" + full + ": only its first 4 characters are read (\"" + maxSounds +
-                                      "\"), giving " + slots);
-            else if (n.value > kMaxSlots)
-                report(key->line, "MaxSounds=" + full + " is above 100: the module makes 100 sound slots");
-            else if (n.value < 0)
-                report(key->line, "MaxSounds=" + full + " is negative: the module makes 0 sound slots");
-            else if (!wholeInteger(full))
-                report(key->line, "MaxSounds=" + full + " is not a whole number: read as " + slots);
+    // A key read once (not per slot), by how the module reads its value.
+    void checkValue(const ConfigKey& key) {
+        switch (key.value) {
+            case ConfigValue::SlotCount: checkSlotCount(key); break;
+            case ConfigValue::Integer: checkInteger(key); break;
+            case ConfigValue::Name: checkName(key.section, key.name, key.charactersKept); break;
+            case ConfigValue::SoundFile: checkSoundValue(key, key.name); break;
         }
+    }
 
-        const int errorFlag = static_cast<int>(GetPrivateProfileIntA("Config", "ErrorFlag", 0, ini_.c_str()));
-        errorFlag_ = errorFlag == -1 ? -1 : 0;
-        if (const IniKey* key = text_.key("Config", "ErrorFlag")) {
-            const std::string full = fullValue(ini_, "Config", "ErrorFlag");
-            if (!full.empty() && (errorFlag != 0 && errorFlag != -1))
-                report(key->line, "ErrorFlag=" + full + " counts as 0: only -1 and 0 have a meaning");
-            else if (!full.empty() && !wholeInteger(full))
-                report(key->line, "ErrorFlag=" + full + " is not a whole number: read as " +
-                                      std::to_string(errorFlag));
-        }
-        if (const IniKey* key = text_.key("Config", "ResetVolumeVar")) {
-            const std::string full = fullValue(ini_, "Config", "ResetVolumeVar");
-            if (!full.empty() && !wholeInteger(full))
-                report(key->line, "ResetVolumeVar=" + full + " is not a whole number: read as " +
-                                      std::to_string(static_cast<int>(
-                                          GetPrivateProfileIntA("Config", "ResetVolumeVar", 1, ini_.c_str()))));
-        }
+    // MaxSounds: its first characters as a leading integer, held to 0..maxSlotCount.
+    void checkSlotCount(const ConfigKey& countKey) {
+        const std::string read = readModuleValue(ini_, countKey, countKey.name);
+        const LeadingInteger n = readLeadingInteger(read.c_str());
+        slotCount_ = slotCountOf(read.c_str());
+        const IniKey* key = text_.key(countKey.section, countKey.name);
+        if (!key) return;
+        const std::string name = countKey.name;
+        const std::string full = fullValue(ini_, countKey.section, name);
+        const std::string slots = slotsText(slotCount_);
+        if (full.empty())
+            report(key->line, name + " is empty: the module makes 0 sound slots (leave the key out for " +
+                                  std::to_string(slotCountOf(countKey.profileDefault)) + ")");
+        else if (n.length == 0)
+            report(key->line, name + "=" + full + " is not a number: the module makes 0 sound slots");
+        else if (readLeadingInteger(full.c_str()).value != n.value)
+            report(key->line, name + "=" + full + ": only its first " + std::to_string(countKey.charactersKept) +
+                                  " characters are read (\"" + read + "\"), giving " + slots);
+        else if (n.value > maxSlotCount)
+            report(key->line, name + "=" + full + " is above " + std::to_string(maxSlotCount) + ": the module makes " +
+                                  slots);
+        else if (n.value < 0)
+            report(key->line, name + "=" + full + " is negative: the module makes 0 sound slots");
+        else if (!wholeInteger(full))
+            report(key->line, name + "=" + full + " is not a whole number: read as " + slots);
+    }
 
-        volumeVar_ = profileString(ini_, "Config", "VolumeVar", "", kVolumeVarChars);
-        if (volumeVar_.empty()) volumeVar_ = "kob_vorlo_volume";
-        checkName("Config", "VolumeVar", kVolumeVarChars);
-        stopVar_ = profileString(ini_, "Config", "LvarStop", "kob_stop_sounds", kSlotValueChars);
-        if (stopVar_.empty()) stopVar_ = "kob_stop_sounds";
-        checkName("Config", "LvarStop", kSlotValueChars);
-
-        if (const IniSection* config = text_.section("Config"))
-            for (const auto& key : config->keys) {
-                if (looksLikeComment(key.name)) continue;
-                static constexpr std::string_view known[] = {"MaxSounds", "ErrorFlag", "ResetVolumeVar", "VolumeVar",
-                                                             "LvarStop"};
-                if (std::none_of(std::begin(known), std::end(known),
-                                 [&](std::string_view k) { return equalNoCase(k, key.name); }))
-                    report(key.line, key.name + " is not a key the module reads in [Config] (it reads MaxSounds, "
-                                                "ErrorFlag, ResetVolumeVar, VolumeVar and LvarStop)");
-            }
+    void checkInteger(const ConfigKey& integerKey) {
+        const int value =
+            static_cast<int>(GetPrivateProfileIntA(integerKey.section, integerKey.name, integerKey.integerDefault,
+                                                   ini_.c_str()));
+        const IniKey* key = text_.key(integerKey.section, integerKey.name);
+        if (!key) return;
+        const std::string name = integerKey.name;
+        const std::string full = fullValue(ini_, integerKey.section, name);
+        if (full.empty()) return;
+        if (sameKey(integerKey, errorFlagKey) && value != 0 && value != -1)
+            report(key->line, name + "=" + full + " counts as 0: only -1 and 0 have a meaning");
+        else if (!wholeInteger(full))
+            report(key->line, name + "=" + full + " is not a whole number: read as " + std::to_string(value));
     }
 
     // A variable name: cut when too long; a ';' is part of it, not a comment.
@@ -228,76 +217,115 @@ private:
             report(key->line, keyName + "=" + full + ": a ';' inside a value is part of it, not a comment");
     }
 
-    // Keys of the slot sections the module never reads.
-    void checkSlotKeys(const char* sectionName, std::string_view prefix) {
-        const IniSection* section = text_.section(sectionName);
-        if (!section) return;
-        for (const auto& key : section->keys) {
-            if (looksLikeComment(key.name)) continue;
-            const auto index = slotIndexOf(key.name, prefix);
-            if (!index) {
-                std::string hint;
-                if (startsWithNoCase(key.name, prefix)) {
-                    const LeadingInteger n = leadingInteger(std::string_view(key.name).substr(prefix.size()));
-                    if (n.digits && n.value >= 0 && n.value < kMaxSlots)
-                        hint = " (slot keys have two digits: " + std::string(prefix) +
-                               twoDigits(static_cast<int>(n.value)) + ")";
-                }
-                report(key.line, key.name + " is not a key the module reads in [" + std::string(sectionName) +
-                                     "]: it reads " + std::string(prefix) + "00 to " + std::string(prefix) + "99" +
-                                     hint);
-            } else if (*index >= slotCount_) {
-                report(key.line, key.name + " is never read: MaxSounds gives " + std::to_string(slotCount_) +
-                                     " sound slot" + (slotCount_ == 1 ? "" : "s") +
-                                     (slotCount_ > 0 ? " (0 to " + std::to_string(slotCount_ - 1) + ")" : ""));
-            }
+    // A WAV path and level: the level a number in range, the whole not cut.
+    void checkSoundValue(const ConfigKey& soundKey, const std::string& keyName) {
+        const IniKey* key = text_.key(soundKey.section, keyName);
+        if (!key) return;
+        const std::string sound = readModuleValue(ini_, soundKey, keyName);
+        if (const std::size_t separator = sound.find(levelSeparator); separator != std::string::npos)
+            checkLevel(key->line, keyName, sound.substr(separator + 1));
+        const std::string full = fullValue(ini_, soundKey.section, keyName);
+        if (full.size() > soundKey.charactersKept)
+            report(key->line, keyName + " is " + std::to_string(full.size()) +
+                                  " characters long: the module keeps the first " +
+                                  std::to_string(soundKey.charactersKept));
+    }
+
+    void checkLevel(std::size_t line, const std::string& keyName, const std::string& text) {
+        const auto level = leadingDecimal(text);
+        if (!level)
+            report(line, keyName + ": the level after the comma (\"" + text +
+                             "\") is not a number: it counts as 0, so the sound is silent");
+        else if (*level < silentLevel || *level > fullLevel)
+            report(line, keyName + ": level " + formatNumber(*level) + " is outside " + formatNumber(silentLevel) +
+                             " to " + formatNumber(fullLevel) +
+                             ": DirectSound refuses that level, so the sound keeps whatever level it had");
+    }
+
+    // The keys, in the sections the module reads, that it never reads.
+    void checkKeyNames() {
+        std::vector<std::string_view> checked;
+        for (const ConfigKey& sectionKey : keys_) {
+            const std::string_view sectionName = sectionKey.section;
+            if (std::any_of(checked.begin(), checked.end(),
+                            [&](std::string_view done) { return equalNoCase(done, sectionName); }))
+                continue;
+            checked.push_back(sectionName);
+            const IniSection* section = text_.section(sectionName);
+            if (!section) continue;
+            std::vector<const ConfigKey*> sectionKeys;
+            for (const ConfigKey& key : keys_)
+                if (equalNoCase(key.section, sectionName)) sectionKeys.push_back(&key);
+            for (const auto& key : section->keys)
+                if (!looksLikeComment(key.name)) checkKeyName(key, sectionName, sectionKeys);
         }
     }
 
+    void checkKeyName(const IniKey& iniKey, std::string_view sectionName, const std::vector<const ConfigKey*>& known) {
+        const auto match = std::find_if(known.begin(), known.end(),
+                                         [&](const ConfigKey* key) { return names(*key, iniKey.name); });
+        if (match != known.end()) {
+            const auto index = (*match)->perSlot ? slotIndexOf(iniKey.name, **match) : std::nullopt;
+            if (index && *index >= slotCount_)
+                report(iniKey.line, iniKey.name + " is never read: " + std::string(maxSoundsKey.name) + " gives " +
+                                        slotsText(slotCount_) +
+                                        (slotCount_ > 0 ? " (0 to " + std::to_string(slotCount_ - 1) + ")" : ""));
+            return;
+        }
+        std::vector<std::string> reads;
+        bool slotKeys = false;
+        std::string hint;
+        for (const ConfigKey* key : known) {
+            if (!key->perSlot) {
+                reads.push_back(key->name);
+                continue;
+            }
+            slotKeys = true;
+            reads.push_back(slotKeyNameOf(*key, 0) + " to " + slotKeyNameOf(*key, maxSlotCount - 1));
+            if (hint.empty() && startsWithNoCase(iniKey.name, key->name)) {
+                const LeadingInteger n = readLeadingInteger(iniKey.name.substr(textLength(key->name)).c_str());
+                if (n.length > 0 && n.value >= 0 && n.value < maxSlotCount)
+                    hint = " (slot keys have two digits: " + slotKeyNameOf(*key, n.value) + ")";
+            }
+        }
+        const std::string where = iniKey.name + " is not a key the module reads in [" + std::string(sectionName) + "]";
+        if (slotKeys)
+            report(iniKey.line, where + ": it reads " + listed(reads) + hint);
+        else
+            report(iniKey.line, where + " (it reads " + listed(reads) + ")");
+    }
+
+    // Every slot: its WAV and variable as the module names them, and the
+    // values of every slot key the table has.
     void readSlots() {
         for (int i = 0; i < slotCount_; ++i) {
             Slot slot;
             slot.index = i;
-            const std::string soundKey = "Sound" + twoDigits(i);
-            const std::string lvarKey = "Lvar" + twoDigits(i);
-            slot.soundKey = text_.key("Sounds", soundKey);
-            slot.lvarKey = text_.key("LVars", lvarKey);
+            const std::string soundKey = slotKeyNameOf(soundFileKey, i);
+            const std::string lvarKey = slotKeyNameOf(slotVariableKey, i);
+            slot.soundKey = text_.key(soundFileKey.section, soundKey);
+            slot.lvarKey = text_.key(slotVariableKey.section, lvarKey);
 
-            const std::string sound = profileString(ini_, "Sounds", soundKey, "", kSlotValueChars);
-            if (sound.empty()) {
-                slot.wav = "./Sound/kob/kob_xml_" + twoDigits(i) + ".wav";
-            } else {
-                const std::size_t comma = sound.find(',');
-                slot.wav = sound.substr(0, comma);
-                if (comma != std::string::npos) checkLevel(slot, sound.substr(comma + 1));
-            }
-            if (slot.soundKey) {
-                const std::string full = fullValue(ini_, "Sounds", soundKey);
-                if (full.size() > kSlotValueChars)
-                    report(slot.soundKey->line, soundKey + " is " + std::to_string(full.size()) +
-                                                    " characters long: the module keeps the first 127");
-            }
+            const std::string sound = readModuleValue(ini_, soundFileKey, soundKey);
+            slot.wav = sound.empty() ? slotDefaultOf(soundFileKey, i) : sound.substr(0, sound.find(levelSeparator));
+            const std::string lvar = readModuleValue(ini_, slotVariableKey, lvarKey);
+            slot.variable = lvar.empty() ? slotDefaultOf(slotVariableKey, i) : lvar;
 
-            const std::string lvar = profileString(ini_, "LVars", lvarKey, "", kSlotValueChars);
-            slot.variable = lvar.empty() ? "kob_xml_id_" + twoDigits(i) : lvar;
-            checkName("LVars", lvarKey, kSlotValueChars);
+            for (const ConfigKey& key : keys_) {
+                if (!key.perSlot) continue;
+                const std::string keyName = slotKeyNameOf(key, i);
+                if (key.value == ConfigValue::SoundFile)
+                    checkSoundValue(key, keyName);
+                else if (key.value == ConfigValue::Name)
+                    checkName(key.section, keyName, key.charactersKept);
+            }
             slots_.push_back(std::move(slot));
         }
     }
 
-    void checkLevel(const Slot& slot, const std::string& text) {
-        const std::size_t line = slot.soundKey ? slot.soundKey->line : 0;
-        const std::string key = "Sound" + twoDigits(slot.index);
-        const auto level = leadingDecimal(text);
-        if (!level)
-            report(line, key + ": the level after the comma (\"" + text +
-                             "\") is not a number: it counts as 0, so the sound is silent");
-        else if (*level < 0.0 || *level > 100.0)
-            report(line, key + ": level " + formatNumber(*level) +
-                             " is outside 0 to 100: DirectSound refuses that level, so the sound keeps whatever level it had");
-    }
-
     void checkVariables() {
+        const std::string volumeVar = nameValue(volumeVarKey);
+        const std::string stopVar = nameValue(stopVarKey);
         std::map<std::string, const Slot*> owners;
         for (const auto& slot : slots_) {
             const std::string lower = lowerAscii(slot.variable);
@@ -310,39 +338,42 @@ private:
                                  " (names differ only in case)") + ": one write drives both");
             }
         }
-        const std::size_t stopLine = lineOf("Config", "LvarStop");
-        const std::size_t volumeLine = lineOf("Config", "VolumeVar");
-        if (const auto found = owners.find(lowerAscii(stopVar_)); found != owners.end()) {
+        const std::size_t stopLine = lineOf(stopVarKey.section, stopVarKey.name);
+        const std::size_t volumeLine = lineOf(volumeVarKey.section, volumeVarKey.name);
+        if (const auto found = owners.find(lowerAscii(stopVar)); found != owners.end()) {
             const Slot& slot = *found->second;
             report(stopLine ? stopLine : slot.line(),
-                   "the stop variable " + stopVar_ + " is also slot " + std::to_string(slot.index) +
+                   "the stop variable " + stopVar + " is also slot " + std::to_string(slot.index) +
                        "'s variable: playing that sound stops every sound");
         }
-        if (const auto found = owners.find(lowerAscii(volumeVar_)); found != owners.end()) {
+        if (const auto found = owners.find(lowerAscii(volumeVar)); found != owners.end()) {
             const Slot& slot = *found->second;
             report(volumeLine ? volumeLine : slot.line(),
-                   "the volume variable " + volumeVar_ + " is also slot " + std::to_string(slot.index) +
+                   "the volume variable " + volumeVar + " is also slot " + std::to_string(slot.index) +
                        "'s variable");
         }
-        if (lowerAscii(volumeVar_) == lowerAscii(stopVar_))
-            report(std::max(stopLine, volumeLine), "the volume variable and the stop variable are both " + stopVar_);
+        if (lowerAscii(volumeVar) == lowerAscii(stopVar))
+            report(std::max(stopLine, volumeLine), "the volume variable and the stop variable are both " + stopVar);
     }
 
     // The WAV file of every slot the INI names, resolved from the root as the
     // module resolves it from the simulator's folder.
     void checkWaves() {
+        const int errorFlag =
+            static_cast<int>(GetPrivateProfileIntA(errorFlagKey.section, errorFlagKey.name,
+                                                   errorFlagKey.integerDefault, ini_.c_str())) == -1 ? -1 : 0;
         const WorkingFolder folder(root_);
         for (const auto& slot : slots_) {
             if (!slot.soundKey && !slot.lvarKey) continue;
             ++result_.wavFilesChecked;
             const WaveCheck check = checkWave(slot.wav);
             if (check.verdict == WaveCheck::Verdict::Plays) continue;
-            const std::string key = "Sound" + twoDigits(slot.index);
+            const std::string key = slotKeyNameOf(soundFileKey, slot.index);
             std::string what = slot.soundKey ? key + ": " : "slot " + std::to_string(slot.index) + " (no " + key +
                                                                  " key, so the default path): ";
             if (check.verdict == WaveCheck::Verdict::Missing) {
                 what += "WAV file not found: " + slot.wav + " (from " + root_.string() + "); its variable gets " +
-                        std::to_string(errorFlag_) + " when commanded";
+                        std::to_string(errorFlag) + " when commanded";
                 if (slot.wav.find(';') != std::string::npos) what += " (a ';' inside a value is not a comment)";
             } else {
                 what += slot.wav + ": " + check.reason + "; the slot stays silent";
@@ -354,41 +385,22 @@ private:
     std::string ini_;
     std::filesystem::path root_;
     IniText text_;
+    std::span<const ConfigKey> keys_;
     ConfigCheck result_;
-    int slotCount_ = 0;
-    int errorFlag_ = 0;
-    std::string volumeVar_;
-    std::string stopVar_;
+    int slotCount_ = slotCountOf(maxSoundsKey.profileDefault);  // without a slot count key
     std::vector<Slot> slots_;
 };
 
 }  // namespace
 
 std::optional<double> leadingDecimal(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && isWhite(text[i])) ++i;
-    const std::size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    auto isDigit = [&](std::size_t at) { return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); };
-    while (isDigit(i)) ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (isDigit(i)) ++i, ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t exponent = i + 1;
-        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
-        if (isDigit(exponent)) {
-            i = exponent;
-            while (isDigit(i)) ++i;
-        }
-    }
-    return std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
+    const LeadingDecimal level = readLeadingDecimal(std::string(text).c_str());
+    if (!level.found) return std::nullopt;
+    return level.value;
 }
 
-ConfigCheck checkConfiguration(const std::filesystem::path& ini, const std::filesystem::path& root) {
+ConfigCheck checkConfiguration(const std::filesystem::path& ini, const std::filesystem::path& root,
+                               std::span<const ConfigKey> keys) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(ini, error))
         throw CheckInputError(ini.string() + ": no such INI file");
@@ -396,7 +408,7 @@ ConfigCheck checkConfiguration(const std::filesystem::path& ini, const std::file
     if (!text) throw CheckInputError(ini.string() + ": cannot be read");
     if (!std::filesystem::is_directory(root, error))
         throw CheckInputError(root.string() + ": no such root folder");
-    Checker checker(ini, std::filesystem::absolute(root), std::move(*text));
+    Checker checker(ini, std::filesystem::absolute(root), std::move(*text), keys);
     return checker.run();
 }
 

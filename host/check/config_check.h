@@ -1,16 +1,20 @@
 // kob-bench check: everything in an INI file and its WAV files that the module
 // would silently get wrong. The values are read with the module's own profile
-// calls, keys and limits; the INI text is read only to point at lines and to
-// find the keys the module never reads.
+// calls, by the module's own table of keys, defaults and limits
+// (src/config/config_rules.h); the INI text is read only to point at lines and
+// to find the keys the table does not name.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "config/config_rules.h"
 
 namespace kob::host {
 
@@ -33,11 +37,15 @@ public:
 };
 
 // `root` is the folder relative WAV paths resolve from: the simulator's
-// folder, where the module runs. Throws CheckInputError.
-ConfigCheck checkConfiguration(const std::filesystem::path& ini, const std::filesystem::path& root);
+// folder, where the module runs. `keys` are the keys the module reads: the
+// keys a section of theirs may hold, and the limits their values are held
+// to. The module's own table but in tests, which add to it. Throws
+// CheckInputError.
+ConfigCheck checkConfiguration(const std::filesystem::path& ini, const std::filesystem::path& root,
+                               std::span<const ConfigKey> keys = configKeys);
 
-// The level after a Sounds value's comma as the module reads it: a leading
-// plain decimal number (sign, digits, fraction, exponent), or nothing.
+// The level after a Sounds value's comma as the module reads it
+// (readLeadingDecimal), or nothing when no number is there.
 std::optional<double> leadingDecimal(std::string_view text);
 
 }  // namespace kob::host

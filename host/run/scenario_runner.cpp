@@ -13,7 +13,7 @@
 namespace kob::host {
 namespace {
 
-constexpr std::size_t kParameterLimit = 129;  // the gauge keeps this many characters
+constexpr std::size_t kParameterLimit = configPathCharacters;  // the gauge keeps this many characters
 
 std::string formatNumber(double value) {
     char text[32];

@@ -1,4 +1,4 @@
-// parseLeadingDecimal: a decimal text to the nearest double, ties to even,
+// readLeadingDecimal: a decimal text to the nearest double, ties to even,
 // as a correctly rounding strtod gives it, in the module's own code. The C
 // runtime's converters either round less exactly (msvcrt's strtod on older
 // systems) or bring the C runtime's locale and lock machinery into the DLL
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "config/read_configuration.h"
+#include "config/config_rules.h"
 
 namespace kob {
 namespace {
@@ -172,7 +172,7 @@ double roundToDouble(bool negative, const unsigned char* digits, int count, long
 
 }  // namespace
 
-double parseLeadingDecimal(const char* text) {
+LeadingDecimal readLeadingDecimal(const char* text) {
     // Only the plain decimal form counts; "inf", "nan" and hex are not numbers here.
     const char* p = text;
     while (std::isspace(static_cast<unsigned char>(*p))) ++p;
@@ -201,7 +201,7 @@ double parseLeadingDecimal(const char* text) {
         ++p;
         while (std::isdigit(static_cast<unsigned char>(*p))) take(*p++ - '0', true);
     }
-    if (seen == 0) return 0.0;
+    if (seen == 0) return {};
     if (*p == 'e' || *p == 'E') {
         const char* exponent = p + 1;
         bool negativeExponent = false;
@@ -215,12 +215,14 @@ double parseLeadingDecimal(const char* text) {
             power += negativeExponent ? -value : value;
         }
     }
-    if (count == 0) return negative ? -0.0 : 0.0;
+    if (count == 0) return {negative ? -0.0 : 0.0, true};
     if (droppedNonZero) {
         digits[count++] = 1;
         --power;
     }
-    return roundToDouble(negative, digits, count, power);
+    return {roundToDouble(negative, digits, count, power), true};
 }
+
+double parseLeadingDecimal(const char* text) { return readLeadingDecimal(text).value; }
 
 }  // namespace kob

@@ -1,7 +1,5 @@
 #include "config/read_configuration.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 #include "config/sound_slot.h"
@@ -13,44 +11,29 @@ namespace kob {
 namespace {
 
 constexpr std::size_t valueBufferSize = 130;
-constexpr DWORD slotValueLimit = 128;  // 127 characters and the NUL
-constexpr const char* defaultVolumeVar = "kob_vorlo_volume";
-constexpr const char* defaultStopVar = "kob_stop_sounds";
 
-// Room for the longest name made here, "./Sound/kob/kob_xml_" and ".wav"
-// around an index of up to ten digits.
-constexpr std::size_t indexedNameSize = 48;
+// The buffer a value of this key is read into: the characters kept and the NUL.
+constexpr DWORD bufferFor(const ConfigKey& key) { return key.charactersKept + 1; }
 
-// prefix, a 0 below ten, the index, then suffix: "Sound07", "Lvar42",
-// "./Sound/kob/kob_xml_07.wav". The index is never negative.
-void indexedName(char (&name)[indexedNameSize], const char* prefix, int index, const char* suffix = "") {
-    char digits[12];
-    std::size_t count = 0;
-    unsigned value = static_cast<unsigned>(index);
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    if (index < 10) digits[count++] = '0';
-    std::size_t length = std::strlen(prefix);
-    std::memcpy(name, prefix, length);
-    while (count > 0) name[length++] = digits[--count];
-    std::memcpy(name + length, suffix, std::strlen(suffix) + 1);
-}
+static_assert(bufferFor(soundFileKey) <= valueBufferSize && bufferFor(slotVariableKey) <= valueBufferSize &&
+              bufferFor(stopVarKey) <= valueBufferSize);
+static_assert(sizeof GaugeState::volumeVarName == bufferFor(volumeVarKey));
+static_assert(sizeof GaugeState::iniPath == configPathCharacters + 1);
 
 void readSoundValue(SoundSlot& slot, int index) {
     char key[indexedNameSize];
-    indexedName(key, "Sound", index);
+    slotKeyName(key, soundFileKey, index);
     char value[valueBufferSize] = {};
-    GetPrivateProfileStringA("Sounds", key, "", value, slotValueLimit, gaugeState.iniPath);
+    GetPrivateProfileStringA(soundFileKey.section, key, soundFileKey.profileDefault, value, bufferFor(soundFileKey),
+                             gaugeState.iniPath);
     if (value[0] == '\0') {
         char defaultPath[indexedNameSize];
-        indexedName(defaultPath, "./Sound/kob/kob_xml_", index, ".wav");
+        slotDefault(defaultPath, soundFileKey, index);
         copyBounded(slot.wavPath, defaultPath);
         slot.volume = 0.0f;
         return;
     }
-    char* comma = std::strchr(value, ',');
+    char* comma = std::strchr(value, levelSeparator);
     if (!comma) {
         copyBounded(slot.wavPath, value);
         slot.volume = 0.0f;
@@ -59,20 +42,21 @@ void readSoundValue(SoundSlot& slot, int index) {
     *comma = '\0';
     copyBounded(slot.wavPath, value);
     const double level = parseLeadingDecimal(comma + 1);
-    const float offset = static_cast<float>(level - 100.0);
+    const float offset = static_cast<float>(level - fullLevel);
     slot.volume = static_cast<float>(static_cast<double>(offset) * 100.0);
 }
 
 void readVariableName(SoundSlot& slot, int index) {
     char key[indexedNameSize];
-    indexedName(key, "Lvar", index);
+    slotKeyName(key, slotVariableKey, index);
     char value[valueBufferSize] = {};
-    GetPrivateProfileStringA("LVars", key, "", value, slotValueLimit, gaugeState.iniPath);
+    GetPrivateProfileStringA(slotVariableKey.section, key, slotVariableKey.profileDefault, value,
+                             bufferFor(slotVariableKey), gaugeState.iniPath);
     if (value[0] != '\0') {
         copyBounded(slot.controlVarName, value);
     } else {
         char defaultName[indexedNameSize];
-        indexedName(defaultName, "kob_xml_id_", index);
+        slotDefault(defaultName, slotVariableKey, index);
         copyBounded(slot.controlVarName, defaultName);
     }
 }
@@ -85,21 +69,6 @@ void registerSlotVariable(SoundSlot& slot) {
 
 }  // namespace
 
-int parseLeadingInteger(const char* text) {
-    const char* p = text;
-    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    long long value = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > 0x80000000LL) value = 0x80000000LL;  // saturate; the callers bound it anyway
-    }
-    value = negative ? -value : value;
-    if (value > 0x7FFFFFFFLL) value = 0x7FFFFFFFLL;
-    return static_cast<int>(value);
-}
-
 void readConfiguration(const char* parameter) {
     PanelServices& host = panelServices();
 
@@ -107,19 +76,20 @@ void readConfiguration(const char* parameter) {
     copyBounded(gaugeState.iniPath, parameter[0] != '\0' ? parameter : defaultConfigPath);
     const char* ini = gaugeState.iniPath;
 
-    char maxSounds[5] = {};
-    GetPrivateProfileStringA("Config", "MaxSounds", "100", maxSounds, sizeof maxSounds, ini);
-    std::int32_t errorFlag = static_cast<std::int32_t>(GetPrivateProfileIntA("Config", "ErrorFlag", 0, ini));
-    gaugeState.resetVolumeVar = static_cast<std::int32_t>(GetPrivateProfileIntA("Config", "ResetVolumeVar", 1, ini));
+    char maxSounds[bufferFor(maxSoundsKey)] = {};
+    GetPrivateProfileStringA(maxSoundsKey.section, maxSoundsKey.name, maxSoundsKey.profileDefault, maxSounds,
+                             sizeof maxSounds, ini);
+    std::int32_t errorFlag = static_cast<std::int32_t>(
+        GetPrivateProfileIntA(errorFlagKey.section, errorFlagKey.name, errorFlagKey.integerDefault, ini));
+    gaugeState.resetVolumeVar = static_cast<std::int32_t>(GetPrivateProfileIntA(
+        resetVolumeVarKey.section, resetVolumeVarKey.name, resetVolumeVarKey.integerDefault, ini));
 
-    GetPrivateProfileStringA("Config", "VolumeVar", "", gaugeState.volumeVarName, sizeof gaugeState.volumeVarName,
-                             ini);
-    if (gaugeState.volumeVarName[0] == '\0') copyBounded(gaugeState.volumeVarName, defaultVolumeVar);
+    GetPrivateProfileStringA(volumeVarKey.section, volumeVarKey.name, volumeVarKey.profileDefault,
+                             gaugeState.volumeVarName, sizeof gaugeState.volumeVarName, ini);
+    if (gaugeState.volumeVarName[0] == '\0') copyBounded(gaugeState.volumeVarName, volumeVarKey.emptyDefault);
     gaugeState.volumeVarId = host.registerLvar(gaugeState.volumeVarName);
 
-    std::int32_t slotCount = parseLeadingInteger(maxSounds);
-    if (slotCount > maxSlotCount) slotCount = maxSlotCount;
-    if (slotCount < 0) slotCount = 0;  // no valid table below zero slots
+    const std::int32_t slotCount = slotCountOf(maxSounds);
     gaugeState.slotCount = slotCount;
 
     std::memset(SlotTable, 0, sizeof(SoundSlot) * static_cast<std::size_t>(slotCount + 1));
@@ -137,8 +107,9 @@ void readConfiguration(const char* parameter) {
 
     SoundSlot& stop = SlotTable[slotCount];
     char stopName[valueBufferSize] = {};
-    GetPrivateProfileStringA("Config", "LvarStop", defaultStopVar, stopName, slotValueLimit, ini);
-    copyBounded(stop.controlVarName, stopName[0] != '\0' ? stopName : defaultStopVar);
+    GetPrivateProfileStringA(stopVarKey.section, stopVarKey.name, stopVarKey.profileDefault, stopName,
+                             bufferFor(stopVarKey), ini);
+    copyBounded(stop.controlVarName, stopName[0] != '\0' ? stopName : stopVarKey.emptyDefault);
     registerSlotVariable(stop);
 }
 

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
+#include "config/config_rules.h"
 #include "module/panel_services.h"
 
 namespace kob {
 
-constexpr std::int32_t maxSlotCount = 100;
 constexpr std::size_t slotNameSize = 132;
 
 struct SoundSlot {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "config/config_rules.h"
 #include "kob_platform/win32.h"
 #include "module/panel_services.h"
 
@@ -12,7 +13,8 @@ namespace kob {
 
 struct GaugeHeader;
 
-constexpr std::size_t configPathSize = 130;
+// The configuration file's path and the volume variable's name.
+constexpr std::size_t configPathSize = configPathCharacters + 1;
 // More sound gauge instances than any panel set carries (gauge_instances.h).
 constexpr std::size_t instanceCapacity = 16;
 constexpr std::int32_t pauseProbeVariable = 604;

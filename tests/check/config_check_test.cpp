@@ -2,6 +2,7 @@
 // line it points at, and a clean configuration that gives none.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,62 @@ TEST_F(ConfigCheckTest, FindingsComeInLineOrder) {
 TEST_F(ConfigCheckTest, UnusableInputIsAnError) {
     EXPECT_THROW(checkConfiguration(dir.path() / "none.ini", dir.path()), CheckInputError);
     EXPECT_THROW(checkConfiguration(dir.write("kob.ini", sounds), dir.path() / "no_root"), CheckInputError);
+}
+
+// check knows a key only from the table of keys it is given, the module's
+// own by default: a key added to that table, with no other edit, is read and
+// judged, and the same file checked by the module's table finds it unknown.
+std::vector<ConfigKey> moduleKeysAnd(const ConfigKey& extra) {
+    std::vector<ConfigKey> keys(std::begin(configKeys), std::end(configKeys));
+    keys.push_back(extra);
+    return keys;
+}
+
+TEST_F(ConfigCheckTest, AKeyAddedToTheTableIsKnown) {
+    const ConfigKey fadeTime{.section = "Config", .name = "FadeTime", .value = ConfigValue::Integer};
+    const auto ini = dir.write("kob.ini", config("FadeTime=5\n") + sounds + lvars);
+
+    const ConfigCheck withModuleKeys = checkConfiguration(ini, dir.path() / "root");
+    ASSERT_EQ(withModuleKeys.findings.size(), 1u) << listed(withModuleKeys);
+    EXPECT_EQ(withModuleKeys.findings[0].line, 3u);
+    EXPECT_NE(withModuleKeys.findings[0].message.find("FadeTime is not a key the module reads in [Config]"),
+              std::string::npos)
+        << listed(withModuleKeys);
+
+    const ConfigCheck withFadeTime = checkConfiguration(ini, dir.path() / "root", moduleKeysAnd(fadeTime));
+    EXPECT_TRUE(withFadeTime.findings.empty()) << listed(withFadeTime);
+    EXPECT_EQ(withFadeTime.slotCount, 2);
+    EXPECT_EQ(withFadeTime.wavFilesChecked, 2u);
+
+    // Judged as its kind of value, and named among the keys the section has.
+    const auto notWhole = dir.write("kob.ini", config("FadeTime=5s\nFadeTme=5\n") + sounds + lvars);
+    const ConfigCheck judged = checkConfiguration(notWhole, dir.path() / "root", moduleKeysAnd(fadeTime));
+    EXPECT_EQ(listed(judged),
+              "3: FadeTime=5s is not a whole number: read as 5\n"
+              "4: FadeTme is not a key the module reads in [Config] (it reads MaxSounds, ErrorFlag, ResetVolumeVar, "
+              "VolumeVar, LvarStop and FadeTime)\n");
+}
+
+TEST_F(ConfigCheckTest, AKeysLimitComesFromTheTable) {
+    const ConfigKey muteVar{.section = "Config", .name = "MuteVar", .value = ConfigValue::Name, .charactersKept = 8};
+    const auto ini = dir.write("kob.ini", config("MuteVar=" + std::string(10, 'm') + "\n") + sounds + lvars);
+    EXPECT_EQ(listed(checkConfiguration(ini, dir.path() / "root", moduleKeysAnd(muteVar))),
+              "3: MuteVar is 10 characters long: the module keeps 8\n");
+}
+
+TEST_F(ConfigCheckTest, ASlotKeyAddedToTheTableIsKnownForEverySlot) {
+    const ConfigKey pan{.section = "Pans", .name = "Pan", .perSlot = true, .value = ConfigValue::Name,
+                        .charactersKept = 127};
+    const auto ini = dir.write("kob.ini", config("") + sounds + lvars + "[Pans]\nPan00=left\nPan01=right\n" +
+                                              "Pan05=far\nPan1=x\n");
+    // A section the module's table does not name is nobody's business.
+    const ConfigCheck withModuleKeys = checkConfiguration(ini, dir.path() / "root");
+    EXPECT_TRUE(withModuleKeys.findings.empty()) << listed(withModuleKeys);
+
+    EXPECT_EQ(listed(checkConfiguration(ini, dir.path() / "root", moduleKeysAnd(pan))),
+              "12: Pan05 is never read: MaxSounds gives 2 sound slots (0 to 1)\n"
+              "13: Pan1 is not a key the module reads in [Pans]: it reads Pan00 to Pan99 (slot keys have two digits: "
+              "Pan01)\n");
 }
 
 TEST(LeadingDecimal, ReadsAsTheModuleReadsALevel) {

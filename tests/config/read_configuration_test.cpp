@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/run/slot_config.h"
 #include "module/service_id.h"
 #include "module_fixture.h"
 
@@ -194,6 +195,24 @@ TEST_F(ReadConfiguration, LevelTextAgreesWithCorrectRoundingEverywhere) {
         check(exact.substr(0, exact.find('e')) + "1" + exact.substr(exact.find('e')));  // just above
         for (std::size_t length : {18u, 19u, 25u, 40u})
             check(exact.substr(0, length) + exact.substr(exact.find('e')));
+    }
+}
+
+// The bench reads the slots by the module's own rules (config/config_rules.h):
+// its reader names every slot's WAV and variable as the module does.
+TEST_F(ReadConfiguration, TheBenchNamesEverySlotAsTheModuleDoes) {
+    const std::string ini = "[Config]\nMaxSounds=12x\n[Sounds]\nSound00=a.wav,50\nSound03=,95\nsound07=b.wav\nSound11=" +
+                            std::string(140, 'w') + ",50\n[LVars]\nLvar01=one\nLVAR05=five\nLvar11=" +
+                            std::string(140, 'v') + "\n";
+    const auto path = dir.write("case.ini", ini);
+    access().readConfiguration(path.c_str());
+    const std::vector<host::SlotConfig> slots = host::readSlotConfig(path.string());
+    ASSERT_EQ(state().slotCount, 12);
+    ASSERT_EQ(slots.size(), 12u);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(slots[i].index, i);
+        EXPECT_EQ(slots[i].wav, slot(i).wavPath) << i;
+        EXPECT_EQ(slots[i].variable, slot(i).controlVarName) << i;
     }
 }
 
