@@ -25,11 +25,13 @@ std::vector<std::string> scriptCommand(const std::string& command) { return {"ba
 }  // namespace
 
 const std::vector<WindowsBuild>& windowsBuilds() {
-    static const std::vector<WindowsBuild> builds = {
-        {"i686", "windows-i686", KOB_WINDOWS_I686_DIR, "src/kob_vorlo3.gau", true},
-        {"x86_64", "windows-x64", KOB_WINDOWS_X64_DIR, "src/kob_vorlo3.dll", false},
+    // Each preset builds in a folder of its name.
+    const std::filesystem::path builds = KOB_WINDOWS_BUILDS_DIR;
+    static const std::vector<WindowsBuild> all = {
+        {"i686", "windows-i686", builds / "windows-i686", "src/kob_vorlo3.gau", true},
+        {"x86_64", "windows-x64", builds / "windows-x64", "src/kob_vorlo3.dll", false},
     };
-    return builds;
+    return all;
 }
 
 std::optional<std::string> missingTools(const WindowsBuild& build) {
