@@ -51,12 +51,18 @@ available() {
         echo "wine-env: not installed: ${missing[*]} (scripts/install-deps.sh installs them)" >&2
         return "$skipCode"
     fi
-    # Making a process namespace and entering it takes CAP_SYS_ADMIN.
-    if [ "$(id -u)" != 0 ]; then
-        echo "wine-env: the environment's process namespace needs root" >&2
-        return "$skipCode"
-    fi
 }
+
+# Root makes and enters the namespaces directly. Anyone else first makes a
+# user namespace in which they keep their own user id (so Wine's and the
+# sound server's files stay theirs) and gain the right to make the rest;
+# entering it again keeps their ids (setgroups is denied in it).
+namespaceOptions=()
+enterOptions=()
+if [ "$(id -u)" != 0 ]; then
+    namespaceOptions=(--map-current-user)
+    enterOptions=(--user --preserve-credentials)
+fi
 
 # The environment every command of DIR runs in. HOME and the runtime folders
 # point inside DIR, so nothing of the user's own sound server or home is used.
@@ -88,7 +94,7 @@ inEnv() { env "${envVars[@]}" "$@"; }
 inside() {
     local init
     init=$(initPid) || die "$dir is not running: run start first"
-    nsenter --target "$init" --pid --mount --wd="$PWD" -- env "${envVars[@]}" "$@"
+    nsenter --target "$init" "${enterOptions[@]}" --pid --mount --wd="$PWD" -- env "${envVars[@]}" "$@"
 }
 
 isRunning() {
@@ -135,7 +141,7 @@ start() {
     mkfifo "$dir/ready"
     local ready word=
     exec {ready}<>"$dir/ready"
-    setsid unshare --pid --fork --kill-child --mount-proc -- bash "$(realpath "$0")" init "$dir" \
+    setsid unshare "${namespaceOptions[@]}" --pid --fork --kill-child --mount-proc -- bash "$(realpath "$0")" init "$dir" \
         </dev/null >"$dir/init.log" 2>&1 {ready}>&- &
     echo $! >"$dir/namespace.pid"
     read -r -t "$startSeconds" -u "$ready" word || true
@@ -247,7 +253,7 @@ recordStart() {
     local init
     init=$(initPid) || die "$dir is not running: run start first"
     # nsenter's one child in the namespace becomes parec (env execs it).
-    nsenter --target "$init" --pid --mount -- env "${envVars[@]}" parec --device="$sinkName.monitor" --raw \
+    nsenter --target "$init" "${enterOptions[@]}" --pid --mount -- env "${envVars[@]}" parec --device="$sinkName.monitor" --raw \
         --format=s16le --channels="$channels" --rate=44100 --latency-msec=20 "$file" \
         </dev/null >/dev/null 2>"$dir/parec.log" &
     local entering=$!
@@ -305,7 +311,7 @@ leftovers() {
     holder=$(cat "$dir/namespace.pid")
     if init=$(initPid); then
         echo "wine-env: $dir is running:" >&2
-        nsenter --target "$init" --pid --mount -- ps -e -o pid=,args= >&2 || true
+        nsenter --target "$init" "${enterOptions[@]}" --pid --mount -- ps -e -o pid=,args= >&2 || true
         return 1
     fi
     if isRunning "$holder"; then
