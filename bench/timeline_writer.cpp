@@ -1,8 +1,6 @@
 #include "timeline_writer.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,10 +12,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "host/process/child_process.h"
 #include "host/run/audio_level.h"
-#include "host/panel/working_folder.h"
-
-extern char** environ;
 
 namespace kob::bench {
 namespace {
@@ -82,29 +78,22 @@ private:
     std::filesystem::path path_;
 };
 
-// Runs gnuplot on the script, drawing to `picture` (the script's variable of
-// that name); its messages go to our standard error. False when gnuplot ran
-// but could not draw.
-bool runGnuplot(const std::filesystem::path& script, const std::filesystem::path& picture) {
-    const std::string path = script.string();
-    const std::string output = "picture=" + quoted(picture.string());
-    char program[] = "gnuplot";
-    char option[] = "-e";
-    std::vector<char> argument(path.begin(), path.end());
-    argument.push_back('\0');
-    std::vector<char> assignment(output.begin(), output.end());
-    assignment.push_back('\0');
-    char* argv[] = {program, option, assignment.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    if (const int error = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ); error != 0)
-        throw std::runtime_error("cannot run gnuplot for the timeline (" + std::string(std::strerror(error)) +
+// Runs gnuplot on the script in `folder`, drawing to `picture` (the script's
+// variable of that name); its messages go to our standard error. False when
+// gnuplot ran but could not draw.
+bool runGnuplot(const std::filesystem::path& folder, const std::filesystem::path& script,
+                const std::filesystem::path& picture) {
+    process::ChildResult result;
+    try {
+        result = process::runChild({"gnuplot", "-e", "picture=" + quoted(picture.string()), script.string()},
+                                   process::ChildOptions().inFolder(folder));
+    } catch (const process::ChildNotStarted& notStarted) {
+        throw std::runtime_error("cannot run gnuplot for the timeline (" +
+                                 std::string(std::strerror(notStarted.error())) +
                                  "); scripts/install-deps.sh installs it");
-    int status = 0;
-    while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-        throw std::runtime_error("gnuplot is not installed; scripts/install-deps.sh installs it");
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (result.exitCode == 127) throw std::runtime_error("gnuplot is not installed; scripts/install-deps.sh installs it");
+    return result.exitCode == 0;
 }
 
 }  // namespace
@@ -268,12 +257,8 @@ void TimelineWriter::finish() {
         out.close();
         if (!out) throw std::runtime_error("cannot write the timeline's script " + scriptFile.path().string());
     }
-    bool drawn = false;
-    {
-        // gnuplot writes the picture beside its script: it runs in that folder.
-        const host::WorkingFolder working(folder);
-        drawn = runGnuplot(scriptFile.path().filename(), pictureFile.path().filename());
-    }
+    // gnuplot writes the picture beside its script: it runs in that folder.
+    const bool drawn = runGnuplot(folder, scriptFile.path().filename(), pictureFile.path().filename());
     if (drawn) pictureFile.renameTo(folder / name);
     // Kept when gnuplot failed too: its messages name the script's lines.
     const auto kept = folder / (name + ".gp");

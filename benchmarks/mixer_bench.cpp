@@ -9,8 +9,6 @@
 //           voice's volume and pan: the same sum the mixer makes
 // Run with repetitions and random interleaving, so that the three alternate.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstring>
@@ -19,13 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "host/process/child_process.h"
 #include "kob_platform/audio_control.h"
 #include "kob_platform/control.h"
 #include "kob_platform/win32.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
-
-extern char** environ;
 
 namespace kob::bench {
 namespace {
@@ -123,14 +120,11 @@ void BM_Mixer(benchmark::State& state) {
 }
 
 bool runSox(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, "sox", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    try {
+        return process::runChild(arguments).exitCode == 0;
+    } catch (const process::ChildNotStarted&) {
+        return false;
+    }
 }
 
 // Output: 44100 Hz stereo 32-bit float, high-quality resampling.

@@ -7,9 +7,13 @@
 namespace kob::test {
 
 const std::vector<BuiltModule>& builtModules() {
+    // Each Windows preset builds in a folder of its name there.
+    const std::filesystem::path windowsBuilds = KOB_WINDOWS_BUILDS_DIR;
     static const std::vector<BuiltModule> modules = {
-        {"windows-i686", KOB_WINDOWS_I686_MODULE, FileFormat::Pe, 4, KOB_I686_OBJDUMP, "KOB_WINDOWS_I686_MODULE"},
-        {"windows-x64", KOB_WINDOWS_X64_MODULE, FileFormat::Pe, 8, KOB_X86_64_OBJDUMP, "KOB_WINDOWS_X64_MODULE"},
+        {"windows-i686", windowsBuilds / "windows-i686/src/kob_vorlo3.gau", FileFormat::Pe, 4, KOB_I686_OBJDUMP,
+         "KOB_WINDOWS_BUILDS_DIR"},
+        {"windows-x64", windowsBuilds / "windows-x64/src/kob_vorlo3.dll", FileFormat::Pe, 8, KOB_X86_64_OBJDUMP,
+         "KOB_WINDOWS_BUILDS_DIR"},
         {"native", KOB_NATIVE_MODULE, FileFormat::Elf, sizeof(void*), KOB_OBJDUMP, ""},
     };
     return modules;
@@ -38,7 +42,9 @@ std::filesystem::path resourceSourceDir() { return KOB_RESOURCE_SOURCE_DIR; }
 std::optional<std::string> missingBuild(const BuiltModule& module) {
     if (module.format == FileFormat::Pe) {
         auto missing = missingWindowsBuild(module.file, module.build);
-        if (missing) *missing += " (or point the native configure's " + module.cacheVariable + " at the file)";
+        if (missing)
+            *missing += " (or point the native configure's " + module.cacheVariable + " at the folder holding " +
+                        module.build + "/)";
         return missing;
     }
     if (!std::filesystem::is_regular_file(module.file))

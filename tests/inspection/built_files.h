@@ -18,7 +18,7 @@ struct BuiltModule {
     FileFormat format;
     std::size_t pointerSize;
     std::string objdump;     // binutils for its format
-    std::string cacheVariable;  // where the native configure takes its path from
+    std::string cacheVariable;  // the native configure's variable for the folder it is in
 };
 
 // The 32-bit .gau, the 64-bit Windows DLL and the native library.

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "command.h"
+#include "host/process/child_process.h"
 
 namespace kob::test {
 namespace {
@@ -81,8 +81,8 @@ void ModuleImage::readContents(const std::string& contentDump) {
 ModuleImage ModuleImage::readPe(const std::filesystem::path& file, const std::string& objdump) {
     ModuleImage image;
     image.file_ = file.string();
-    image.readSections(commandOutput({objdump, "-h", image.file_}));
-    image.readContents(commandOutput({objdump, "-s", image.file_}));
+    image.readSections(process::childOutput({objdump, "-h", image.file_}));
+    image.readContents(process::childOutput({objdump, "-s", image.file_}));
 
     static const std::regex magic(R"(^Magic\s+(010b|020b)\b.*)");
     static const std::regex imageBase(R"(^ImageBase\s+([0-9a-f]+)\s*$)");
@@ -101,7 +101,7 @@ ModuleImage ModuleImage::readPe(const std::filesystem::path& file, const std::st
     enum class Part { Other, Imports, ExportAddresses, ExportNames } part = Part::Other;
     std::set<std::string>* importsOfLibrary = nullptr;
     std::vector<std::uint64_t> relocationRvas;
-    for (const auto& line : linesOf(commandOutput({objdump, "-p", image.file_}))) {
+    for (const auto& line : linesOf(process::childOutput({objdump, "-p", image.file_}))) {
         std::smatch m;
         if (line.rfind("The Import Tables", 0) == 0) {
             part = Part::Imports;
@@ -151,10 +151,10 @@ ModuleImage ModuleImage::readElf(const std::filesystem::path& file, const std::s
                                  const std::string& readelf) {
     ModuleImage image;
     image.file_ = file.string();
-    image.readSections(commandOutput({objdump, "-h", image.file_}));
-    image.readContents(commandOutput({objdump, "-s", image.file_}));
+    image.readSections(process::childOutput({objdump, "-h", image.file_}));
+    image.readContents(process::childOutput({objdump, "-s", image.file_}));
 
-    const std::string header = commandOutput({readelf, "-h", image.file_});
+    const std::string header = process::childOutput({readelf, "-h", image.file_});
     if (header.find("ELF64") != std::string::npos)
         image.pointerSize_ = 8;
     else if (header.find("ELF32") != std::string::npos)
@@ -163,7 +163,7 @@ ModuleImage ModuleImage::readElf(const std::filesystem::path& file, const std::s
         throw std::runtime_error(image.file_ + ": readelf shows no ELF class");
 
     // Num: Value Size Type Bind Vis Ndx Name; defined global symbols are the exports.
-    for (const auto& line : linesOf(commandOutput({readelf, "--dyn-syms", "-W", image.file_}))) {
+    for (const auto& line : linesOf(process::childOutput({readelf, "--dyn-syms", "-W", image.file_}))) {
         const auto words = wordsOf(line);
         if (words.size() < 8 || words[0].back() != ':' || words[6] == "UND" || words[6] == "Ndx") continue;
         if (words[4] != "GLOBAL" && words[4] != "WEAK") continue;
@@ -171,7 +171,7 @@ ModuleImage ModuleImage::readElf(const std::filesystem::path& file, const std::s
         image.exports_[name] = hex(words[1]);
     }
     // Offset Info Type [Symbol value, Symbol name +] Addend.
-    for (const auto& line : linesOf(commandOutput({readelf, "-r", "-W", image.file_}))) {
+    for (const auto& line : linesOf(process::childOutput({readelf, "-r", "-W", image.file_}))) {
         const auto words = wordsOf(line);
         if (words.size() < 4) continue;
         if (words[2] == "R_X86_64_RELATIVE" || words[2] == "R_386_RELATIVE") {

@@ -12,7 +12,7 @@
 
 #include "bitmap.h"
 #include "built_files.h"
-#include "command.h"
+#include "host/process/child_process.h"
 
 namespace kob::test {
 namespace {
@@ -89,7 +89,7 @@ TEST_P(WindowsResources, AreTheTwoBitmapsAndNothingElse) {
     // One line per resource: --type=2 --name=256 --language=1033 [...]
     static const std::regex entry(R"(--type=(\S+) --name=(\S+))");
     std::set<std::string> found;
-    std::istringstream list(commandOutput({resourceTool(), "--list", file()}));
+    std::istringstream list(process::childOutput({resourceTool(), "--list", file()}));
     for (std::string line; std::getline(list, line);) {
         std::smatch m;
         if (std::regex_search(line, m, entry)) found.insert(m[1].str() + "/" + m[2].str());
@@ -101,7 +101,7 @@ TEST_P(WindowsResources, BitmapsAreTheCommittedPictures) {
     for (const auto& picture : pictures) {
         SCOPED_TRACE("bitmap " + std::to_string(picture.resource));
         // wrestool gives a bitmap back with its file header, as a .bmp file.
-        const std::string extracted = commandOutput(
+        const std::string extracted = process::childOutput(
             {resourceTool(), "--extract", "--type=2", "--name=" + std::to_string(picture.resource), file()});
         const std::vector<std::uint8_t> bytes(extracted.begin(), extracted.end());
         expectPicture(bytes, picture);

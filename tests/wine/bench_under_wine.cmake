@@ -36,19 +36,19 @@ set_tests_properties(wine_bench_environment_stop PROPERTIES
   FIXTURES_CLEANUP wine_bench_environment TIMEOUT 60 LABELS windows)
 
 # Each build: its width ("32" asks wine-env.sh for wine32 too), its preset
-# and its module.
+# (its folder's name in KOB_WINDOWS_BUILDS_DIR) and its module there.
 set(wine_builds
-  "i686|32|windows-i686|${KOB_WINDOWS_I686_DIR}/src/kob_vorlo3.gau"
-  "x86_64|64|windows-x64|${KOB_WINDOWS_X64_DIR}/src/kob_vorlo3.dll")
+  "i686|32|windows-i686|src/kob_vorlo3.gau"
+  "x86_64|64|windows-x64|src/kob_vorlo3.dll")
 file(GLOB wine_scenarios CONFIGURE_DEPENDS ${KOB_SCENARIO_SOURCE_DIR}/*.scn)
 foreach(build ${wine_builds})
   string(REPLACE "|" ";" build "${build}")
   list(GET build 0 arch)
   list(GET build 1 bits)
   list(GET build 2 preset)
+  set(folder ${KOB_WINDOWS_BUILDS_DIR}/${preset})
   list(GET build 3 module)
-  get_filename_component(folder ${module} DIRECTORY)
-  get_filename_component(folder ${folder} DIRECTORY)
+  set(module ${folder}/${module})
   set(run_bench_under_wine bash ${CMAKE_CURRENT_SOURCE_DIR}/wine/run_under_wine.sh ${KOB_WINE_ENV_SCRIPT}
       ${KOB_WINE_BENCH_STATE_DIR} ${bits} ${preset} ${folder}/bench/kob-bench.exe ${module}
       run)

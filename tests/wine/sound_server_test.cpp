@@ -5,12 +5,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "host/process/child_process.h"
 #include "temp_dir.h"
 #include "wine_environment.h"
 
@@ -97,9 +97,9 @@ TEST_P(WineSoundServer, StoppingLeavesNothingRunning) {
     EXPECT_EQ(environmentCommand("leftovers", state), 0);
     EXPECT_FALSE(std::filesystem::exists(state));
     // pgrep as a second opinion: pulseaudio and parec name the folder on
-    // their command lines. "[/]" keeps the shell running pgrep from matching.
-    const std::string pgrep = "pgrep -f '[/]" + state.string().substr(1) + "' >/dev/null";
-    EXPECT_NE(std::system(pgrep.c_str()), 0) << "a process naming " << state << " is still running";
+    // their command lines.
+    const auto pgrep = process::runChild({"pgrep", "-a", "-f", state.string()}, process::ChildOptions().capturingOutput());
+    EXPECT_EQ(pgrep.exitCode, 1) << "a process naming " << state << " is still running: " << pgrep.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(OnWindowsBuild, WineSoundServer, ::testing::ValuesIn(windowsBuilds()), WindowsBuildName{});

@@ -1,49 +1,44 @@
 #include "wine_environment.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
+
+#include "host/process/child_process.h"
 
 namespace kob::test::wine {
 namespace {
 
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+// Runs a program and returns its exit status; one that cannot be started
+// counts as a failure (-1) with its reason on standard error, as a shell
+// would say it.
+int run(const std::vector<std::string>& argv, const std::filesystem::path& folder = {}) {
+    try {
+        return process::runChild(argv, process::ChildOptions().inFolder(folder)).exitCode;
+    } catch (const process::ChildNotStarted& notStarted) {
+        std::fprintf(stderr, "%s\n", notStarted.what());
+        return -1;
     }
-    return out + "'";
 }
 
-int shell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-std::string commandLine(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
-    std::string line = quoted(program.string());
-    for (const std::string& argument : arguments) line += " " + quoted(argument);
-    return line;
-}
-
-std::string script() { return quoted(KOB_WINE_ENV_SCRIPT); }
+std::vector<std::string> scriptCommand(const std::string& command) { return {"bash", KOB_WINE_ENV_SCRIPT, command}; }
 
 }  // namespace
 
 const std::vector<WindowsBuild>& windowsBuilds() {
-    static const std::vector<WindowsBuild> builds = {
-        {"i686", "windows-i686", KOB_WINDOWS_I686_DIR, "src/kob_vorlo3.gau", true},
-        {"x86_64", "windows-x64", KOB_WINDOWS_X64_DIR, "src/kob_vorlo3.dll", false},
+    // Each preset builds in a folder of its name.
+    const std::filesystem::path builds = KOB_WINDOWS_BUILDS_DIR;
+    static const std::vector<WindowsBuild> all = {
+        {"i686", "windows-i686", builds / "windows-i686", "src/kob_vorlo3.gau", true},
+        {"x86_64", "windows-x64", builds / "windows-x64", "src/kob_vorlo3.dll", false},
     };
-    return builds;
+    return all;
 }
 
 std::optional<std::string> missingTools(const WindowsBuild& build) {
-    if (shell("bash " + script() + " available" + (build.thirtyTwoBit ? " 32" : "") + " 2>/dev/null") == 0)
-        return std::nullopt;
+    std::vector<std::string> argv = scriptCommand("available");
+    if (build.thirtyTwoBit) argv.push_back("32");
+    // Its reason is said here instead, for the test's skip message.
+    if (process::runChild(argv, process::ChildOptions().capturingOutput()).exitCode == 0) return std::nullopt;
     return std::string(build.thirtyTwoBit ? "wine32, " : "") +
            "wine64, pulseaudio or parec is not installed (scripts/install-deps.sh installs them)";
 }
@@ -52,20 +47,26 @@ std::filesystem::path sharedEnvironment() { return KOB_WINE_STATE_DIR; }
 
 int environmentCommand(const std::string& command, const std::filesystem::path& state,
                        const std::vector<std::string>& arguments) {
-    std::string line = "bash " + script() + " " + command + " " + quoted(state.string());
-    for (const std::string& argument : arguments) line += " " + quoted(argument);
-    return shell(line);
+    std::vector<std::string> argv = scriptCommand(command);
+    argv.push_back(state.string());
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run(argv);
 }
 
 int runWindows(const std::filesystem::path& state, const std::filesystem::path& folder,
                const std::filesystem::path& program, const std::vector<std::string>& arguments) {
-    return shell("cd " + quoted(folder.string()) + " && bash " + script() + " run " + quoted(state.string()) +
-                 " " + commandLine(program, arguments));
+    std::vector<std::string> argv = scriptCommand("run");
+    argv.push_back(state.string());
+    argv.push_back(program.string());
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run(argv, folder);
 }
 
 int runNative(const std::filesystem::path& folder, const std::filesystem::path& program,
               const std::vector<std::string>& arguments) {
-    return shell("cd " + quoted(folder.string()) + " && " + commandLine(program, arguments));
+    std::vector<std::string> argv{program.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run(argv, folder);
 }
 
 std::vector<std::string> readLines(const std::filesystem::path& file) {
