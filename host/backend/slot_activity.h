@@ -1,24 +1,31 @@
 // What each slot's sound did during a run, from the portable mixer's view of
-// its buffers: how often it started, wrapped round in a loop, reached its end
-// or was stopped.
+// the module's buffers: how often it started, wrapped round in a loop, reached
+// its end or was stopped. Under Windows no buffer is seen, attributed or counted.
 //
-// The module does not say which buffer belongs to which slot, so buffers are
-// attributed: in an update, the slots that may load for the first time are
-// those without a buffer yet whose variable commands 1 to 4 and whose WAV file
-// opens and starts like a RIFF WAVE file. The module visits slots in ascending
-// order and creates at most one buffer per loaded slot, so the buffers new
-// after the update (the device's probe buffer aside), in creation order, go to
-// those slots in ascending order. A file that looks like a WAV file but that
-// the module cannot load (so gets no buffer) would shift the attribution of a
-// higher slot loading in the same update.
+// Which buffer is whose: the platform records, for each buffer, the WAV file
+// the module had open when it created it (BufferInfo::sourcePath), since the
+// module opens a slot's file, reads its format, creates the buffer and only
+// then reads the data. A new buffer goes to the slot whose configured WAV
+// path, as the module read it from the INI (slot_config.h), is that file. A
+// slot whose file opens but does not load creates no buffer and so gets none.
+//
+// Two slots may name one file. The module loads each slot at most once, and
+// visits the slots in ascending order in every update, so the buffer goes to
+// the lowest slot naming the file that has none yet. The module's own slot
+// index cannot be recovered from what reaches the platform: the only thing
+// that names a slot before its buffer is made is the read of its variable,
+// which reaches the panel host with nothing to order it against the
+// buffer's creation. So when the higher of two slots naming one file loads
+// first, in an earlier update, the two swap their counts (they play the same
+// sound).
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "kob_platform/audio_control.h"
-#include "host/panel/panel_host.h"
 #include "host/run/slot_config.h"
 
 namespace kob::host {
@@ -42,8 +49,6 @@ class SlotActivity {
 public:
     explicit SlotActivity(std::vector<SlotConfig> slots);
 
-    // Before an update: which slots may load their buffer in it.
-    void beforeUpdate(const PanelHost& host);
     // After the update: new buffers attributed; starts and stops counted.
     void afterUpdate();
     // After the frame's audio has been rendered: loops and ends counted.
@@ -64,13 +69,14 @@ private:
         DWORD position = 0;
         bool silent = false;  // at DSBVOLUME_MIN
     };
+    // The lowest slot without a buffer whose WAV path is `file`.
+    std::optional<std::size_t> waitingSlotNaming(const std::string& file) const;
     void poll(bool afterRender, std::uint64_t renderedFrames, std::uint32_t deviceRate);
     static SlotPlayState stateOf(const Seen& seen);
 
     std::vector<SlotSummary> slots_;
     std::vector<Seen> seen_;
     std::vector<Seen> seenAfterUpdate_;
-    std::vector<std::size_t> loading_;  // slots that may load in this update, ascending
     platform::BufferId lastBuffer_ = 0;
 };
 

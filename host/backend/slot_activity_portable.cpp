@@ -1,63 +1,27 @@
 #include "host/backend/slot_activity.h"
 
-#include <array>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <limits>
-
 #include "kob_platform/win32.h"
 
 namespace kob::host {
-namespace {
-
-// The command a control value carries, as the module decodes it; -1 for none.
-int commandOf(double value) {
-    if (!std::isfinite(value)) return -1;
-    const double truncated = std::trunc(value);
-    if (truncated < std::numeric_limits<std::int32_t>::min() || truncated > std::numeric_limits<std::int32_t>::max())
-        return -1;
-    const auto v = static_cast<std::int64_t>(truncated);
-    return static_cast<int>((v < 0 ? -v : v) % 100);
-}
-
-// Opens as the module opens it, and begins as a RIFF WAVE file does.
-bool looksLikeWave(const std::string& path) {
-    FILE* file = fopenWindowsPath(path.c_str(), "rb");
-    if (!file) return false;
-    std::array<char, 12> head{};
-    const bool ok = std::fread(head.data(), 1, head.size(), file) == head.size() &&
-                    std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "WAVE", 4) == 0;
-    std::fclose(file);
-    return ok;
-}
-
-}  // namespace
 
 SlotActivity::SlotActivity(std::vector<SlotConfig> slots) : seen_(slots.size()), seenAfterUpdate_(slots.size()) {
     slots_.reserve(slots.size());
     for (auto& config : slots) slots_.push_back(SlotSummary{std::move(config), {}, 0, 0, 0, 0});
 }
 
-void SlotActivity::beforeUpdate(const PanelHost& host) {
-    loading_.clear();
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i].buffer) continue;
-        const int command = commandOf(host.value(slots_[i].config.variable));
-        if (command >= 1 && command <= 4 && looksLikeWave(slots_[i].config.wav)) loading_.push_back(i);
-    }
+std::optional<std::size_t> SlotActivity::waitingSlotNaming(const std::string& file) const {
+    if (file.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (!slots_[i].buffer && slots_[i].config.wav == file) return i;
+    return std::nullopt;
 }
 
 void SlotActivity::afterUpdate() {
-    if (!loading_.empty()) {
-        std::size_t next = 0;
-        for (const auto& info : platform::liveBuffers()) {
-            if (info.id <= lastBuffer_) continue;
-            lastBuffer_ = info.id;
-            if (info.probe || next >= loading_.size()) continue;
-            slots_[loading_[next++]].buffer = info.id;
-        }
-        loading_.clear();
+    for (const auto& info : platform::liveBuffers()) {
+        if (info.id <= lastBuffer_) continue;
+        lastBuffer_ = info.id;
+        if (info.probe) continue;
+        if (const auto slot = waitingSlotNaming(info.sourcePath)) slots_[*slot].buffer = info.id;
     }
     poll(false, 0, 0);
 }

@@ -9,10 +9,10 @@ SlotActivity::SlotActivity(std::vector<SlotConfig> slots) : seen_(slots.size()) 
     for (auto& config : slots) slots_.push_back(SlotSummary{std::move(config), {}, 0, 0, 0, 0});
 }
 
-void SlotActivity::beforeUpdate(const PanelHost&) {}
 void SlotActivity::afterUpdate() {}
 void SlotActivity::afterRender(std::uint64_t, std::uint32_t) {}
 void SlotActivity::poll(bool, std::uint64_t, std::uint32_t) {}
+std::optional<std::size_t> SlotActivity::waitingSlotNaming(const std::string&) const { return std::nullopt; }
 
 std::optional<platform::BufferId> SlotActivity::bufferOf(int) const { return std::nullopt; }
 SlotPlayState SlotActivity::state(std::size_t) const { return SlotPlayState::Idle; }

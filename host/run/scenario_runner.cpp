@@ -152,7 +152,6 @@ RunResult Run::run() {
             if (!checkedAfterUpdate(events[before])) applyBefore(events[before]);
         if (k == 0) session_.start(parameter_);
 
-        activity_.beforeUpdate(session_.host());
         session_.update(1.0 / fps);
         activity_.afterUpdate();
 
