@@ -85,5 +85,17 @@ TEST_F(BufferAttribution, SlotsNamingOneFileEachGetTheirOwnBuffer) {
     EXPECT_FALSE(result.slots[1].buffer.has_value());
 }
 
+// The file alone does not tell two slots apart: the buffer goes to the slot
+// that loaded, not to the lowest naming the file.
+TEST_F(BufferAttribution, OfSlotsNamingOneFileTheOneThatLoadedGetsTheBuffer) {
+    folder_.write("good.wav", goodWave());
+    const RunResult result =
+        run("[Config]\nMaxSounds=3\n[Sounds]\nSound00=good.wav\nSound02=good.wav,50\n", {2});
+    ASSERT_EQ(result.slots.size(), 3u);
+    EXPECT_FALSE(result.slots[0].buffer.has_value());
+    ASSERT_TRUE(result.slots[2].buffer.has_value());
+    EXPECT_EQ(result.slots[2].started, 1u);
+}
+
 }  // namespace
 }  // namespace kob::host

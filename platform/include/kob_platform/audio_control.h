@@ -81,6 +81,8 @@ struct BufferInfo {
 // Buffers not yet given up by their last Release, in creation order.
 std::vector<BufferInfo> liveBuffers();
 std::size_t liveBufferCount();
+// The id CreateSoundBuffer gave last, live or not; 0 when none since the reset.
+BufferId newestBufferId();
 std::optional<BufferInfo> bufferInfo(BufferId id);
 // The id of a buffer object handed out by CreateSoundBuffer, if it is live.
 std::optional<BufferId> bufferIdOf(const IDirectSoundBuffer* buffer);
