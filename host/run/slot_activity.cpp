@@ -31,11 +31,15 @@ std::optional<std::size_t> SlotActivity::waitingSlot(const std::string& file, st
 }
 
 void SlotActivity::afterUpdate() {
-    for (const auto& buffer : backend_.buffers()) {
-        if (buffer.id <= lastBuffer_) continue;
-        lastBuffer_ = buffer.id;
-        if (buffer.probe) continue;
-        if (const auto slot = waitingSlot(buffer.sourcePath, readBefore(buffer.id))) slots_[*slot].buffer = buffer.id;
+    // Most updates create no buffer: the live ones are only looked through when one is new.
+    if (backend_.newestBuffer() > lastBuffer_) {
+        for (const auto& buffer : backend_.buffers()) {
+            if (buffer.id <= lastBuffer_) continue;
+            lastBuffer_ = buffer.id;
+            if (buffer.probe) continue;
+            if (const auto slot = waitingSlot(buffer.sourcePath, readBefore(buffer.id)))
+                slots_[*slot].buffer = buffer.id;
+        }
     }
     reads_.clear();
     poll(false, 0, 0);
