@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "host/backend/backend.h"
-#include "host/backend/mixer_output.h"
+#include "host/backend/portable_mixer_output.h"
 #include "host/backend/portable_render_file.h"
 #include "kob_platform/audio_control.h"
 #include "kob_platform/control.h"
