@@ -4,9 +4,10 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
-#include "bench_output.h"
+#include "host/backend/backend.h"
 #include "module_path.h"
 #include "options.h"
 #include "progress_display.h"
@@ -14,10 +15,12 @@
 #include "host/run/scenario.h"
 #include "host/run/scenario_runner.h"
 #include "summary.h"
-#include "timeline_writer.h"
 #include "check_command.h"
 #include "trace_writer.h"
 #include "x87_precision.h"
+#if KOB_BENCH_DRAWS_TIMELINES
+#include "timeline_writer.h"
+#endif
 
 namespace kob::bench {
 namespace {
@@ -44,13 +47,34 @@ int run(const Options& options) {
     settings.framesPerSecond = options.framesPerSecond;
     settings.root = options.root;
 
-    const std::unique_ptr<host::AudioOutput> output = makeOutput(options.framesPerSecond);
+    host::Backend& backend = host::backend();
+    const host::Capabilities can = backend.capabilities();
+    const std::unique_ptr<host::AudioOutput> output = backend.openOutput(options.framesPerSecond);
     std::optional<TraceWriter> trace;
     std::optional<RenderWriter> render;
+#if KOB_BENCH_DRAWS_TIMELINES
     std::optional<TimelineWriter> timeline;
+#endif
     if (options.trace) trace.emplace(*options.trace);
-    if (options.timeline) timeline.emplace(*options.timeline, options.framesPerSecond);
-    if (options.render) render.emplace(*options.render, output->sampleRate());
+    if (options.timeline) {
+        // A picture of the mix and of the buffers, drawn by gnuplot.
+        if (!can.rendersAudio || !can.seesBuffers)
+            throw std::runtime_error("--timeline needs the portable mixer and gnuplot; draw " +
+                                     options.timeline->string() + " with the native kob-bench");
+#if KOB_BENCH_DRAWS_TIMELINES
+        timeline.emplace(*options.timeline, options.framesPerSecond);
+#else
+        throw std::runtime_error("--timeline needs gnuplot, which this build of kob-bench cannot start; draw " +
+                                 options.timeline->string() + " with the native kob-bench");
+#endif
+    }
+    if (options.render) {
+        if (!can.rendersAudio)
+            throw std::runtime_error("--render needs the portable mixer; this build plays through the audio device "
+                                     "(render " +
+                                     options.render->string() + " with the native kob-bench)");
+        render.emplace(backend, *options.render, output->sampleRate());
+    }
 
     host::RunResult result;
     {
@@ -60,16 +84,19 @@ int run(const Options& options) {
         if (progress) observers.push_back(&*progress);
         if (trace) observers.push_back(&*trace);
         if (render) observers.push_back(&*render);
+#if KOB_BENCH_DRAWS_TIMELINES
         if (timeline) observers.push_back(&*timeline);
+#endif
         result = host::runScenario(scenario, settings, *output, observers);
     }
     if (trace) trace->finish();
     if (render) render->finish();
+#if KOB_BENCH_DRAWS_TIMELINES
     if (timeline) timeline->finish();
+#endif
 
-    const bool observable = output->sampleRate() != 0;
     if (!options.quiet) {
-        if (observable) printSummary(stdout, result.slots);
+        if (can.seesBuffers) printSummary(stdout, result.slots);
         else std::printf("(no per-slot summary: the audio device's buffers cannot be watched)\n");
         std::printf("\n");
     }

@@ -5,8 +5,8 @@
 
 namespace kob::bench {
 
-// The native module built beside this executable (build/<preset>/src), else
-// the one this executable was built with.
+// The module of this build beside this executable or in its build's src/
+// folder (build/<preset>/src), else the one this executable was built with.
 std::filesystem::path defaultModulePath();
 
 }  // namespace kob::bench

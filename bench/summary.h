@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "host/backend/slot_activity.h"
+#include "host/run/slot_activity.h"
 
 namespace kob::bench {
 

@@ -5,7 +5,8 @@
 // module); below it the mix's level, the RMS of every frame in dBFS. Beside
 // the picture goes the gnuplot script that drew it, data included, to redraw
 // or restyle it: its full name plus .gp (OUT.png.gp), so that every picture
-// has a script of its own.
+// has a script of its own. gnuplot is started as a POSIX process, so the
+// bench has a timeline where its toolchain is POSIX's (bench/CMakeLists.txt).
 #pragma once
 
 #include <cstdint>

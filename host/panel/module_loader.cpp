@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/panel/caller_x87_precision.h"
-#include "host/backend/dynamic_library.h"
+#include "host/backend/backend.h"
 
 namespace kob::host {
 namespace {
@@ -13,8 +13,8 @@ namespace {
 std::filesystem::path privateCopyOf(const std::filesystem::path& file) {
     static std::atomic<unsigned> counter{0};
     auto target = std::filesystem::temp_directory_path() /
-                  ("kob-module-" + std::to_string(library::processId()) + "-" + std::to_string(counter++) +
-                   library::fileSuffix());
+                  ("kob-module-" + std::to_string(backend().processId()) + "-" + std::to_string(counter++) +
+                   backend().librarySuffix());
     std::filesystem::copy_file(file, target, std::filesystem::copy_options::overwrite_existing);
     return target;
 }
@@ -26,15 +26,15 @@ LoadedModule::LoadedModule(const std::filesystem::path& file, PanelServices* ser
     std::filesystem::path toLoad = file;
     if (options.freshCopy) toLoad = copy_ = privateCopyOf(file);
     std::string why;
-    handle_ = library::open(toLoad, why);
+    handle_ = backend().openLibrary(toLoad, why);
     if (!handle_) {
         if (!copy_.empty()) std::filesystem::remove(copy_);
         throw std::runtime_error(file.string() + ": cannot be loaded: " + why);
     }
-    linkage_ = static_cast<LinkageRecord*>(library::find(handle_, "Linkage"));
-    importTable_ = static_cast<ImportTableRecord*>(library::find(handle_, "ImportTable"));
+    linkage_ = static_cast<LinkageRecord*>(backend().findExport(handle_, "Linkage"));
+    importTable_ = static_cast<ImportTableRecord*>(backend().findExport(handle_, "ImportTable"));
     if (!linkage_ || !importTable_) {
-        library::close(handle_);
+        backend().closeLibrary(handle_);
         if (!copy_.empty()) std::filesystem::remove(copy_);
         throw std::runtime_error(file.string() + ": not a gauge module (no Linkage or ImportTable export)");
     }
@@ -45,14 +45,14 @@ LoadedModule::LoadedModule(const std::filesystem::path& file, PanelServices* ser
 
 LoadedModule::~LoadedModule() {
     if (linkage_ && linkage_->moduleDeinit) linkage_->moduleDeinit();
-    if (handle_) library::close(handle_);
+    if (handle_) backend().closeLibrary(handle_);
     if (!copy_.empty()) {
         std::error_code ignored;
         std::filesystem::remove(copy_, ignored);
     }
 }
 
-void* LoadedModule::symbol(const char* name) const { return library::find(handle_, name); }
+void* LoadedModule::symbol(const char* name) const { return backend().findExport(handle_, name); }
 
 void LoadedModule::service(std::int32_t serviceId, GaugeHeader* instance) const {
     GaugeHeader* header = instance ? instance : &soundGauge();

@@ -76,6 +76,7 @@ LvarId KOB_STDCALL PanelHost::registerLvarEntry(const char* name) {
 }
 
 double KOB_STDCALL PanelHost::getLvarEntry(LvarId id) {
+    if (active_->onModuleRead) active_->onModuleRead(id);
     const double value = active_->getLvar(id);
     if (active_->recording) active_->lvarCalls.push_back({LvarCall::Kind::Get, nameOf(active_->names_, id), id, value});
     return value;

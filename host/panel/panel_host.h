@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     // What the module asked of the host, in order.
     bool recording = true;
     std::vector<LvarCall> lvarCalls;
+    // Told of every variable the module reads, before the value goes back
+    // (whether recording or not): where in its cycle the module is.
+    std::function<void(LvarId)> onModuleRead;
     std::vector<ElementRoutineCall> elementCalls;
     std::uint32_t elementResult = 0;  // what the element routines give back
 

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "host/backend/simulator_registration.h"
+#include "host/backend/backend.h"
 
 namespace kob::host {
 
 SimulatorStandIn::SimulatorStandIn() {
     setSoundState(1);
-    registerSimulatorWindow();
+    backend().registerSimulatorWindow();
     setPresent(true);
 }
 
@@ -32,9 +32,9 @@ std::int32_t SimulatorStandIn::soundState() const {
 void SimulatorStandIn::setPresent(bool present) {
     if (present == present_) return;
     if (present) {
-        live_ = registerSimulatorModule(memory_);
+        live_ = backend().registerSimulatorModule(memory_);
     } else {
-        unregisterSimulatorModule();
+        backend().unregisterSimulatorModule();
         live_ = nullptr;
     }
     present_ = present;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "host/run/audio_level.h"
-#include "host/backend/fault_injection.h"
+#include "host/backend/backend.h"
 #include "host/panel/panel_session.h"
+#include "host/run/platform_fault.h"
 #include "host/run/slot_config.h"
 #include "host/panel/working_folder.h"
 
@@ -47,7 +49,8 @@ public:
     Run(const Scenario& scenario, const RunSettings& settings, std::string parameter, AudioOutput& output,
         std::span<RunObserver* const> observers)
         : scenario_(scenario), settings_(settings), output_(output), observers_(observers),
-          parameter_(std::move(parameter)), session_(settings.module), activity_(readSlotConfig(parameter_)) {}
+          parameter_(std::move(parameter)), session_(settings.module), activity_(backend(), session_.host(), readSlotConfig(parameter_)),
+          readWatch_(session_.host(), activity_) {}
 
     static std::string prepare(const Scenario& scenario, const std::filesystem::path& root) {
         if (!std::filesystem::is_regular_file(scenario.config))
@@ -74,6 +77,16 @@ private:
     std::string parameter_;
     PanelSession session_;
     SlotActivity activity_;
+    // The module's variable reads reach the activity while both live.
+    struct ReadWatch {
+        ReadWatch(PanelHost& host, SlotActivity& activity) : host_(host) {
+            host_.onModuleRead = [&activity](LvarId variable) { activity.moduleRead(variable); };
+        }
+        ~ReadWatch() { host_.onModuleRead = nullptr; }
+        ReadWatch(const ReadWatch&) = delete;
+        ReadWatch& operator=(const ReadWatch&) = delete;
+        PanelHost& host_;
+    } readWatch_;
     std::span<const float> lastFrame_;
     RunResult result_;
 };
@@ -97,7 +110,10 @@ void Run::applyBefore(const ScenarioEvent& e) {
                 else session_.debugger().clickNext();
             } else if constexpr (std::is_same_v<T, event::Fault>) {
                 try {
-                    applyFault(a, activity_);
+                    if (!backend().capabilities().injectsFaults)
+                        throw std::runtime_error("faults need the portable platform; this build plays through the "
+                                                 "system's DirectSound (run it natively)");
+                    backend().injectFault(platformFaultOf(a, activity_));
                 } catch (const std::runtime_error& error) {
                     throw ScenarioError(e.where.describe() + ": " + error.what());
                 }
@@ -152,7 +168,6 @@ RunResult Run::run() {
             if (!checkedAfterUpdate(events[before])) applyBefore(events[before]);
         if (k == 0) session_.start(parameter_);
 
-        activity_.beforeUpdate(session_.host());
         session_.update(1.0 / fps);
         activity_.afterUpdate();
 

@@ -13,7 +13,7 @@
 #include "host/backend/audio_output.h"
 #include "host/panel/panel_host.h"
 #include "host/run/scenario.h"
-#include "host/backend/slot_activity.h"
+#include "host/run/slot_activity.h"
 
 namespace kob::host {
 

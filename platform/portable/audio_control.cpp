@@ -77,6 +77,11 @@ std::vector<BufferInfo> liveBuffers() {
     return infos;
 }
 
+BufferId newestBufferId() {
+    AudioLock lock(audioState().mutex);
+    return audioState().nextBufferId - 1;
+}
+
 std::size_t liveBufferCount() {
     AudioLock lock(audioState().mutex);
     return audioState().buffers.size();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "audio_state.h"
 #include "buffer_description.h"
@@ -19,13 +20,14 @@ std::int64_t value(DWORD v) { return static_cast<std::int64_t>(v); }
 
 }  // namespace
 
-SoundBuffer::SoundBuffer(BufferId id, SoundDevice& device, const DSBUFFERDESC& description)
+SoundBuffer::SoundBuffer(BufferId id, SoundDevice& device, const DSBUFFERDESC& description, std::string sourcePath)
     : id_(id),
       device_(&device),
       flags_(description.dwFlags),
       size_(description.dwBufferBytes),
       format_(pcmFormatOf(description)),
-      probe_(description.dwBufferBytes == DSBSIZE_MAX) {
+      probe_(description.dwBufferBytes == DSBSIZE_MAX),
+      sourcePath_(std::move(sourcePath)) {
     voice_.shape = shapeOf(format_);
     // A trailing partial frame (a size that is not a multiple of the block) is never played.
     voice_.frames = size_ / voice_.shape.bytesPerFrame();
@@ -279,6 +281,7 @@ BufferInfo SoundBuffer::info() const {
     i.volume = volume_;
     i.pan = pan_;
     i.references = references_;
+    i.sourcePath = sourcePath_;
     return i;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kob_platform/audio_control.h"
@@ -16,8 +17,9 @@ class SoundDevice;
 class SoundBuffer final : public IDirectSoundBuffer {
 public:
     // Takes no memory for the samples yet (the first Lock does). Joins the
-    // live buffers and the mixer; called under the audio lock.
-    SoundBuffer(BufferId id, SoundDevice& device, const DSBUFFERDESC& description);
+    // live buffers and the mixer; called under the audio lock. `sourcePath`:
+    // the file its creator had open through mmio (BufferInfo::sourcePath).
+    SoundBuffer(BufferId id, SoundDevice& device, const DSBUFFERDESC& description, std::string sourcePath);
     ~SoundBuffer();
     SoundBuffer(const SoundBuffer&) = delete;
     SoundBuffer& operator=(const SoundBuffer&) = delete;
@@ -66,6 +68,7 @@ private:
     const DWORD size_;
     const WAVEFORMATEX format_;
     const bool probe_;
+    const std::string sourcePath_;
     ULONG references_ = 1;
     SampleMemory data_;
     std::vector<LockedRegions> locks_;

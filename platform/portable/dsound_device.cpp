@@ -7,6 +7,7 @@
 #include "audio_state.h"
 #include "buffer_description.h"
 #include "dsound_buffer.h"
+#include "mmio_source.h"
 
 namespace kob::platform {
 namespace {
@@ -84,7 +85,7 @@ HRESULT SoundDevice::CreateSoundBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUN
 
     SoundBuffer* created = nullptr;
     try {
-        created = new SoundBuffer(audio.nextBufferId, *this, *description);
+        created = new SoundBuffer(audio.nextBufferId, *this, *description, newestOpenMmioPath());
     } catch (...) {
         return logged("CreateSoundBuffer", 0, args, DSERR_OUTOFMEMORY);
     }

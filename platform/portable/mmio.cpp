@@ -4,13 +4,17 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "kob_platform/mmio_control.h"
 #include "kob_platform/portable/mmio.h"
 #include "mmio_chunks.h"
 #include "mmio_faults.h"
 #include "mmio_file.h"
+#include "mmio_source.h"
 #include "part_resets.h"
 #include "windows_path.h"
 
@@ -24,6 +28,13 @@ constexpr std::int64_t largestPosition = std::numeric_limits<LONG>::max();
 
 std::unordered_map<HMMIO, std::unique_ptr<MmioFile>>& openFiles() {
     static std::unordered_map<HMMIO, std::unique_ptr<MmioFile>> instance;
+    return instance;
+}
+
+// The open handles in the order they were opened, each with its file's name
+// as the caller gave it.
+std::vector<std::pair<HMMIO, std::string>>& openingOrder() {
+    static std::vector<std::pair<HMMIO, std::string>> instance;
     return instance;
 }
 
@@ -60,8 +71,11 @@ std::optional<std::size_t> nextIndexOf(MmioFile& file, const MMIOINFO& info) {
 
 std::size_t openMmioFileCount() { return openFiles().size(); }
 
+std::string newestOpenMmioPath() { return openingOrder().empty() ? std::string() : openingOrder().back().second; }
+
 void resetMmio() {
     openFiles().clear();
+    openingOrder().clear();
     clearMmioFaults();
 }
 
@@ -81,12 +95,15 @@ HMMIO mmioOpenA(LPSTR fileName, LPMMIOINFO info, DWORD flags) {
     if (info) info->wErrorRet = error;
     if (!file) return nullptr;
     HMMIO handle = file.get();
+    openingOrder().emplace_back(handle, fileName);
     openFiles().emplace(handle, std::move(file));
     return handle;
 }
 
 MMRESULT mmioClose(HMMIO handle, UINT /*flags*/) {
-    return openFiles().erase(handle) == 1 ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+    if (openFiles().erase(handle) != 1) return MMSYSERR_INVALHANDLE;
+    std::erase_if(openingOrder(), [handle](const auto& opened) { return opened.first == handle; });
+    return MMSYSERR_NOERROR;
 }
 
 LONG mmioRead(HMMIO handle, HPSTR destination, LONG count) {

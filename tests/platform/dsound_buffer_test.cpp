@@ -335,6 +335,27 @@ TEST_F(SoundBufferCalls, ReferencesCountUpAndTheLastReleaseGivesTheBufferUp) {
     EXPECT_FALSE(platform::bufferIdOf(b).has_value());
 }
 
+// The newest id stays when its buffer is given up and when a creation fails;
+// a reset starts the numbering again.
+TEST_F(SoundBufferCalls, TheNewestIdIsTheLastOneCreated) {
+    EXPECT_EQ(platform::newestBufferId(), 0u);
+    WAVEFORMATEX format = pcmFormat(1, 22050, 16);
+    DSBUFFERDESC d = bufferDescription(format, 100);
+    IDirectSoundBuffer* first = nullptr;
+    IDirectSoundBuffer* second = nullptr;
+    ASSERT_EQ(device->CreateSoundBuffer(&d, &first, nullptr), DS_OK);
+    ASSERT_EQ(device->CreateSoundBuffer(&d, &second, nullptr), DS_OK);
+    EXPECT_EQ(platform::newestBufferId(), *platform::bufferIdOf(second));
+    second->Release();
+    d.dwBufferBytes = 0;  // refused
+    IDirectSoundBuffer* refused = nullptr;
+    EXPECT_NE(device->CreateSoundBuffer(&d, &refused, nullptr), DS_OK);
+    EXPECT_EQ(platform::newestBufferId(), 2u);
+    first->Release();
+    restart();
+    EXPECT_EQ(platform::newestBufferId(), 0u);
+}
+
 TEST_F(SoundBufferCalls, BuffersHeldPastTheirDeviceFailSafelyAndStillRelease) {
     std::vector<float> tone = sine(1000, 44100, 4410, 0.5);
     IDirectSoundBuffer* b = makeSound(tone, 1, 44100);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -70,11 +71,18 @@ struct BufferInfo {
     LONG volume = 0;        // hundredths of a decibel, 0 full level
     LONG pan = 0;
     ULONG references = 0;
+    // The file its creator was reading through mmio when it called
+    // CreateSoundBuffer, as given to mmioOpenA: where its sound comes from, as
+    // a caller fills a buffer from the WAV file it just opened. With several
+    // files open, the most recently opened of them; empty when none was open.
+    std::string sourcePath;
 };
 
 // Buffers not yet given up by their last Release, in creation order.
 std::vector<BufferInfo> liveBuffers();
 std::size_t liveBufferCount();
+// The id CreateSoundBuffer gave last, live or not; 0 when none since the reset.
+BufferId newestBufferId();
 std::optional<BufferInfo> bufferInfo(BufferId id);
 // The id of a buffer object handed out by CreateSoundBuffer, if it is live.
 std::optional<BufferId> bufferIdOf(const IDirectSoundBuffer* buffer);

@@ -1,13 +1,14 @@
 // The one header module code includes for its Win32 names.
 //
-// On Windows it is the system headers, unchanged. Elsewhere it is our own
-// portable declarations, implemented by the kob_platform library. Module code
-// is written once against these names and has no #ifdef of its own.
+// On the system's platform (KOB_PLATFORM_SYSTEM, set by the build) it is the
+// system headers, unchanged. Otherwise it is our own portable declarations,
+// implemented by the kob_platform library. Module code is written once
+// against these names and has no #ifdef of its own.
 #pragma once
 
 #include <cstdio>
 
-#if defined(_WIN32)
+#if defined(KOB_PLATFORM_SYSTEM)
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -1,9 +1,9 @@
-#include "host/backend/paced_output.h"
+#include "host/backend/system_paced_output.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "host/backend/sound_device_clock_windows.h"
+#include "host/backend/system_sound_device_clock.h"
 
 namespace kob::host {
 namespace {

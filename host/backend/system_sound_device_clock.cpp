@@ -1,4 +1,4 @@
-#include "host/backend/sound_device_clock_windows.h"
+#include "host/backend/system_sound_device_clock.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// A real sound device as the bench's output: the device plays on its own
+// The system backend's output, a real sound device: the device plays on its own
 // clock, so the bench only lets each frame's time pass. Nothing is rendered.
 //
 // Time is the device's: how much sound it has played (SoundDeviceClock), so

@@ -1,4 +1,4 @@
-#include "host/backend/mixer_output.h"
+#include "host/backend/portable_mixer_output.h"
 
 #include <cmath>
 
