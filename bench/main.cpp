@@ -25,9 +25,9 @@
 namespace kob::bench {
 namespace {
 
-constexpr int kAllHeld = 0;
-constexpr int kSomeFailed = 1;
-constexpr int kBadInput = 2;
+constexpr int allHeld = 0;
+constexpr int someFailed = 1;
+constexpr int badInput = 2;
 
 std::size_t expectationCount(const host::Scenario& scenario) {
     std::size_t count = 0;
@@ -110,11 +110,11 @@ int run(const Options& options) {
     if (result.failures.empty()) {
         std::printf("%llu updates; %zu expectation%s, all held\n", static_cast<unsigned long long>(result.updates),
                     expectations, expectations == 1 ? "" : "s");
-        return kAllHeld;
+        return allHeld;
     }
     std::printf("%llu updates; %zu of %zu expectations failed\n", static_cast<unsigned long long>(result.updates),
                 result.failures.size(), expectations);
-    return kSomeFailed;
+    return someFailed;
 }
 
 }  // namespace
@@ -140,5 +140,5 @@ int main(int argc, char** argv) {
     } catch (...) {
         std::fprintf(stderr, "kob-bench: an unexpected failure\n");
     }
-    return bench::kBadInput;
+    return bench::badInput;
 }

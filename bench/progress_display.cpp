@@ -7,8 +7,8 @@
 namespace kob::bench {
 namespace {
 // Runs shorter than this finish before a display would help.
-constexpr auto kQuietPeriod = std::chrono::milliseconds(500);
-constexpr auto kRefresh = std::chrono::milliseconds(100);
+constexpr auto quietPeriod = std::chrono::milliseconds(500);
+constexpr auto refresh = std::chrono::milliseconds(100);
 }  // namespace
 
 ProgressDisplay::ProgressDisplay()
@@ -21,7 +21,7 @@ ProgressDisplay::~ProgressDisplay() {
 void ProgressDisplay::afterFrame(const host::FrameReport& report) {
     if (!active_) return;
     const auto now = std::chrono::steady_clock::now();
-    if (now - started_ < kQuietPeriod || now - lastShown_ < kRefresh) return;
+    if (now - started_ < quietPeriod || now - lastShown_ < refresh) return;
     lastShown_ = now;
     shown_ = true;
     const double total = report.lastUpdate > 0 ? static_cast<double>(report.lastUpdate) : 1.0;

@@ -18,7 +18,7 @@
 namespace kob::bench {
 namespace {
 
-constexpr double kLevelFloor = -80.0;  // dBFS: the level plot's bottom, silence included
+constexpr double levelFloor = -80.0;  // dBFS: the level plot's bottom, silence included
 
 // A gnuplot single-quoted string: a quote inside is doubled.
 std::string quoted(const std::string& text) {
@@ -145,7 +145,7 @@ void TimelineWriter::afterFrame(const host::FrameReport& report) {
         track.moduleWrites = moduleWrites[id];
     }
     if (!report.audio.empty())
-        level_.emplace_back(now, std::max(kLevelFloor, host::rmsDbfs(report.audio)));
+        level_.emplace_back(now, std::max(levelFloor, host::rmsDbfs(report.audio)));
     end_ = now + frameSeconds_;
 }
 
@@ -231,9 +231,9 @@ std::string TimelineWriter::script() const {
     // The mix's level.
     s += "set origin 0,0\nset size 1," + number(top) + "\n";
     s += "set title 'The mix: RMS level of every frame'\n";
-    s += "set yrange [" + number(kLevelFloor) + ":0]\nset ytics 20\nset ylabel 'dBFS'\n";
+    s += "set yrange [" + number(levelFloor) + ":0]\nset ytics 20\nset ylabel 'dBFS'\n";
     s += "set format x '%g'\nset xlabel 'time (s)'\nunset key\n";
-    s += "plot $level using 1:2 with filledcurves y=" + number(kLevelFloor) + " fc rgb '#9ecae1', $level using 1:2 with lines lc rgb '#08519c'\n";
+    s += "plot $level using 1:2 with filledcurves y=" + number(levelFloor) + " fc rgb '#9ecae1', $level using 1:2 with lines lc rgb '#08519c'\n";
     s += "unset multiplot\n";
     return s;
 }

@@ -27,10 +27,10 @@
 namespace kob::bench {
 namespace {
 
-constexpr int kVoices = 32;
-constexpr std::uint32_t kSourceRate = 22050;
-constexpr std::uint32_t kSeconds = 60;
-constexpr std::size_t kBlockFrames = 1024;
+constexpr int voiceCount = 32;
+constexpr std::uint32_t sourceRate = 22050;
+constexpr std::uint32_t mixSeconds = 60;
+constexpr std::size_t blockFrames = 1024;
 
 struct VoiceSetting {
     LONG volume;  // hundredths of a decibel
@@ -48,9 +48,9 @@ double rightGain(VoiceSetting s) { return amplitude(s.volume) * (s.pan < 0 ? amp
 // The 32 voices' samples, and the same as WAV files: made once per run.
 struct Voices {
     Voices() {
-        const auto format = test::WaveFormat::pcm(1, kSourceRate, 16);
-        for (int i = 0; i < kVoices; ++i) {
-            samples.push_back(test::toneSamples(format, kSourceRate * kSeconds, 110.0 + 37.0 * i, 0.5));
+        const auto format = test::WaveFormat::pcm(1, sourceRate, 16);
+        for (int i = 0; i < voiceCount; ++i) {
+            samples.push_back(test::toneSamples(format, sourceRate * mixSeconds, 110.0 + 37.0 * i, 0.5));
             files.push_back(dir.write("voice" + std::to_string(i) + ".wav", test::wavFile(format, samples.back())).string());
         }
     }
@@ -76,15 +76,15 @@ void BM_Mixer(benchmark::State& state) {
     }
     device->SetCooperativeLevel(nullptr, DSSCL_NORMAL);
     std::vector<IDirectSoundBuffer*> buffers;
-    for (int i = 0; i < kVoices; ++i) {
+    for (int i = 0; i < voiceCount; ++i) {
         const std::string& samples = v.samples[static_cast<std::size_t>(i)];
         WAVEFORMATEX format{};
         format.wFormatTag = WAVE_FORMAT_PCM;
         format.nChannels = 1;
-        format.nSamplesPerSec = kSourceRate;
+        format.nSamplesPerSec = sourceRate;
         format.wBitsPerSample = 16;
         format.nBlockAlign = 2;
-        format.nAvgBytesPerSec = kSourceRate * 2;
+        format.nAvgBytesPerSec = sourceRate * 2;
         DSBUFFERDESC description{};
         description.dwSize = sizeof description;
         description.dwFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_STATIC;
@@ -106,8 +106,8 @@ void BM_Mixer(benchmark::State& state) {
         buffers.push_back(buffer);
     }
 
-    std::vector<float> block(kBlockFrames * 2);
-    const std::size_t blocks = std::size_t{platform::deviceRate()} * kSeconds / kBlockFrames;
+    std::vector<float> block(blockFrames * 2);
+    const std::size_t blocks = std::size_t{platform::deviceRate()} * mixSeconds / blockFrames;
     for (auto _ : state) {
         for (std::size_t b = 0; b < blocks; ++b) {
             platform::render(std::span<float>(block));
@@ -141,7 +141,7 @@ void timeSox(benchmark::State& state, const std::vector<std::string>& arguments)
 void BM_SoxMix(benchmark::State& state) {
     const Voices& v = voices();
     std::vector<std::string> arguments{"sox", "-V1", "-m"};
-    for (int i = 0; i < kVoices; ++i) {
+    for (int i = 0; i < voiceCount; ++i) {
         arguments.emplace_back("-v");
         arguments.push_back(std::to_string(amplitude(settingOf(i).volume)));
         arguments.push_back(v.files[static_cast<std::size_t>(i)]);
@@ -158,7 +158,7 @@ void BM_SoxMergeRemix(benchmark::State& state) {
     arguments = soxOutput(arguments);
     std::string left;
     std::string right;
-    for (int i = 0; i < kVoices; ++i) {
+    for (int i = 0; i < voiceCount; ++i) {
         const std::string channel = std::to_string(i + 1);
         left += (i ? "," : "") + channel + "v" + std::to_string(leftGain(settingOf(i)));
         right += (i ? "," : "") + channel + "v" + std::to_string(rightGain(settingOf(i)));

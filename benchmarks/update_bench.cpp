@@ -25,8 +25,8 @@
 namespace kob::bench {
 namespace {
 
-constexpr int kSlots = 100;
-constexpr int kLooping = 20;
+constexpr int benchSlotCount = 100;
+constexpr int loopingCount = 20;
 
 enum class Scenario { Idle, Looping, MuteTransition };
 
@@ -36,13 +36,13 @@ struct UpdateSetup {
         std::vector<std::string> wavs;
         if (scenario != Scenario::Idle) {
             const auto format = test::WaveFormat::pcm(1, 22050, 16);
-            for (int i = 0; i < kLooping; ++i)
+            for (int i = 0; i < loopingCount; ++i)
                 wavs.push_back(panel.dir()
                                    .write("loop" + std::to_string(i) + ".wav",
                                           test::wavFile(format, test::toneSamples(format, 22050, 200.0 + 20.0 * i)))
                                    .string());
         }
-        panel.start(kSlots, wavs);
+        panel.start(benchSlotCount, wavs);
         for (int i = 0; i < static_cast<int>(wavs.size()); ++i)
             panel.host().setLvar(panel.access().slotTable[i].controlVarId, 2.0);
         // The first updates load the slots and start them, and the sound state is read.
@@ -58,7 +58,7 @@ bool pausedThisTime(Scenario scenario, std::int64_t iteration) {
 
 void moduleUpdate(benchmark::State& state, Scenario scenario) {
     UpdateSetup setup(scenario);
-    for (int i = 0; i < kLooping && scenario != Scenario::Idle; ++i)
+    for (int i = 0; i < loopingCount && scenario != Scenario::Idle; ++i)
         if (setup.panel.access().slotBuffers[i] == nullptr) state.SkipWithError("a looping slot has no buffer");
     std::int64_t iteration = 0;
     for (auto _ : state) {
@@ -74,9 +74,9 @@ void floorUpdate(benchmark::State& state, Scenario scenario, bool withPlatformCa
     PanelServices& services = *host.services();
     const test::ModuleTestAccess& access = setup.panel.access();
     std::vector<LvarId> slotIds;
-    for (int i = 0; i < kSlots; ++i) slotIds.push_back(access.slotTable[i].controlVarId);
-    const char* stopName = access.slotTable[kSlots].controlVarName;
-    const int loaded = scenario == Scenario::Idle ? 0 : kLooping;
+    for (int i = 0; i < benchSlotCount; ++i) slotIds.push_back(access.slotTable[i].controlVarId);
+    const char* stopName = access.slotTable[benchSlotCount].controlVarName;
+    const int loaded = scenario == Scenario::Idle ? 0 : loopingCount;
     IDirectSoundBuffer** buffers = access.slotBuffers;
     const HMODULE simulator = setup.panel.simulatorModule();
 
@@ -88,7 +88,7 @@ void floorUpdate(benchmark::State& state, Scenario scenario, bool withPlatformCa
         const bool paused = pausedThisTime(scenario, iteration++);
         host.setPaused(paused);
         host.advanceFrame(ModuleOnPanel::frameSeconds);
-        for (int i = 0; i < kSlots; ++i) {
+        for (int i = 0; i < benchSlotCount; ++i) {
             benchmark::DoNotOptimize(services.getLvar(slotIds[static_cast<std::size_t>(i)]));
             if (withPlatformCalls && i < loaded) {
                 DWORD status = 0;

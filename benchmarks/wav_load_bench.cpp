@@ -16,14 +16,14 @@
 namespace kob::bench {
 namespace {
 
-constexpr std::uint32_t kDataBytes = 64u << 20;
+constexpr std::uint32_t dataByteCount = 64u << 20;
 
 // One file for the whole run, read once so that it sits in the page cache.
 const std::filesystem::path& bigWav() {
     static const test::TempDir dir;
     static const std::filesystem::path path = [] {
         const auto format = test::WaveFormat::pcm(2, 44100, 16);
-        std::string samples(kDataBytes, '\0');
+        std::string samples(dataByteCount, '\0');
         std::uint32_t noise = 1;
         for (char& byte : samples) {
             noise = noise * 1664525u + 1013904223u;
@@ -52,12 +52,12 @@ void BM_WavLoad(benchmark::State& state) {
     for (auto _ : state) {
         const HRESULT result = access.loadSlot(0, path.c_str());
         state.PauseTiming();
-        if (result != S_OK || access.slotBufferBytes[0] != kDataBytes) state.SkipWithError("loadSlot failed");
+        if (result != S_OK || access.slotBufferBytes[0] != dataByteCount) state.SkipWithError("loadSlot failed");
         access.releaseSlot(0);
         state.ResumeTiming();
     }
     access.releaseAudioDevice();
-    state.SetBytesProcessed(state.iterations() * std::int64_t{kDataBytes});
+    state.SetBytesProcessed(state.iterations() * std::int64_t{dataByteCount});
 }
 
 void BM_WavLoadFloor(benchmark::State& state) {
@@ -73,7 +73,7 @@ void BM_WavLoadFloor(benchmark::State& state) {
         std::free(memory);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t{kDataBytes});
+    state.SetBytesProcessed(state.iterations() * std::int64_t{dataByteCount});
 }
 
 BENCHMARK(BM_WavLoad)->Unit(benchmark::kMillisecond)->UseRealTime();

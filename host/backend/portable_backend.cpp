@@ -32,7 +32,7 @@ BufferView viewOf(const platform::BufferInfo& info) {
 }
 
 std::uint32_t platformCount(std::uint32_t count) {
-    return count == PlatformFault::forever ? platform::kForever : count;
+    return count == PlatformFault::forever ? platform::endlessCount : count;
 }
 
 class PortableBackend final : public Backend {
@@ -91,7 +91,7 @@ public:
         using Kind = PlatformFault::Kind;
         using platform::AudioCall;
         const std::uint32_t count = platformCount(fault.count);
-        const platform::BufferId only = fault.buffer.value_or(platform::kAnyBuffer);
+        const platform::BufferId only = fault.buffer.value_or(platform::anyBuffer);
         switch (fault.kind) {
         case Kind::LoseBuffer:
             if (fault.buffer) platform::loseBuffer(*fault.buffer, count);

@@ -10,7 +10,7 @@ namespace {
 
 // A device whose clock stands still this long (wall time) has stopped
 // playing altogether; the wall clock takes over rather than wait forever.
-constexpr double kStalledDeviceSeconds = 5.0;
+constexpr double stalledDeviceSeconds = 5.0;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void PacedOutput::waitUntil(double due) {
         if (current != last) {
             last = current;
             lastMoved = steady_clock::now();
-        } else if (device_ && duration<double>(steady_clock::now() - lastMoved).count() > kStalledDeviceSeconds) {
+        } else if (device_ && duration<double>(steady_clock::now() - lastMoved).count() > stalledDeviceSeconds) {
             std::fprintf(stderr, "kob-bench: the sound device stopped playing; pacing by the wall clock\n");
             const double at = last;
             device_.reset();
@@ -51,7 +51,7 @@ void PacedOutput::waitUntil(double due) {
 std::span<const float> PacedOutput::playFrame(std::uint64_t) {
     const double begun = started_ ? frameStart_ : now();
     started_ = true;
-    due_ = std::max(due_, begun - kSlackSeconds) + frameSeconds_;
+    due_ = std::max(due_, begun - slackSeconds) + frameSeconds_;
     waitUntil(due_);
     frameStart_ = now();
     return {};

@@ -4,9 +4,9 @@
 // Time is the device's: how much sound it has played (SoundDeviceClock), so
 // that a machine too busy to mix on time slows the updates down with the
 // sounds instead of letting them run ahead. Each frame lasts 1/fps of that
-// time; a frame that ends late by more than kSlackSeconds is not made up
+// time; a frame that ends late by more than slackSeconds is not made up
 // (frames do not shorten to catch up), so any n frames last at least
-// n/fps - kSlackSeconds of played sound, as they last exactly n/fps when
+// n/fps - slackSeconds of played sound, as they last exactly n/fps when
 // rendered. Without a device the wall clock stands in, by the same rule.
 #pragma once
 
@@ -23,7 +23,7 @@ class PacedOutput final : public AudioOutput {
 public:
     // The device's clock's granularity (its mixing period) and Sleep's
     // leave a frame this much late without that lateness being kept.
-    static constexpr double kSlackSeconds = 0.025;
+    static constexpr double slackSeconds = 0.025;
 
     explicit PacedOutput(double framesPerSecond);
     ~PacedOutput() override;

@@ -5,8 +5,8 @@
 namespace kob::host {
 namespace {
 
-constexpr DWORD kRate = 44100;
-constexpr WORD kBlockAlign = 2;  // 16-bit mono
+constexpr DWORD clockRate = 44100;
+constexpr WORD clockBlockAlign = 2;  // 16-bit mono
 
 // Zeros in 16-bit PCM are silence: nothing of this buffer is heard.
 bool fillWithSilence(LPDIRECTSOUNDBUFFER buffer, DWORD bytes) {
@@ -30,14 +30,14 @@ std::unique_ptr<SoundDeviceClock> SoundDeviceClock::open() {
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 1;
-    format.nSamplesPerSec = kRate;
+    format.nSamplesPerSec = clockRate;
     format.wBitsPerSample = 16;
-    format.nBlockAlign = kBlockAlign;
-    format.nAvgBytesPerSec = kRate * kBlockAlign;
+    format.nBlockAlign = clockBlockAlign;
+    format.nAvgBytesPerSec = clockRate * clockBlockAlign;
     DSBUFFERDESC desc{};
     desc.dwSize = sizeof desc;
     desc.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS;
-    desc.dwBufferBytes = static_cast<DWORD>(kBufferSeconds * kRate) * kBlockAlign;
+    desc.dwBufferBytes = static_cast<DWORD>(bufferSeconds * clockRate) * clockBlockAlign;
     desc.lpwfxFormat = &format;
     LPDIRECTSOUNDBUFFER buffer = nullptr;
     if (FAILED(device->SetCooperativeLevel(GetDesktopWindow(), DSSCL_NORMAL)) ||

@@ -22,11 +22,11 @@ public:
     SoundDeviceClock& operator=(const SoundDeviceClock&) = delete;
 
     // Seconds played since open(). Must be read at least once per buffer
-    // length (kBufferSeconds): a longer gap loses whole turns of the buffer,
+    // length (bufferSeconds): a longer gap loses whole turns of the buffer,
     // which only makes the caller wait longer.
     double seconds();
 
-    static constexpr double kBufferSeconds = 4.0;
+    static constexpr double bufferSeconds = 4.0;
 
 private:
     SoundDeviceClock(LPDIRECTSOUND device, LPDIRECTSOUNDBUFFER buffer, DWORD bufferBytes, DWORD bytesPerSecond);

@@ -9,10 +9,10 @@
 namespace kob::host {
 namespace {
 
-constexpr DWORD kMinBufferBytes = 4;           // DSBSIZE_MIN
-constexpr DWORD kMaxBufferBytes = 0x0FFFFFFF;  // DSBSIZE_MAX
-constexpr DWORD kMinRate = 100;
-constexpr DWORD kMaxRate = 200000;
+constexpr DWORD minBufferBytes = 4;           // DSBSIZE_MIN
+constexpr DWORD maxBufferBytes = 0x0FFFFFFF;  // DSBSIZE_MAX
+constexpr DWORD minRate = 100;
+constexpr DWORD maxRate = 200000;
 
 std::string fourcc(FOURCC code) {
     std::string text;
@@ -54,7 +54,7 @@ std::string formatProblem(const PCMWAVEFORMAT& f) {
     if (w.nBlockAlign != blockAlign)
         return "block align " + std::to_string(w.nBlockAlign) + " should be " + std::to_string(blockAlign) +
                " (channels x bits / 8): DirectSound refuses it";
-    if (w.nSamplesPerSec < kMinRate || w.nSamplesPerSec > kMaxRate)
+    if (w.nSamplesPerSec < minRate || w.nSamplesPerSec > maxRate)
         return std::to_string(w.nSamplesPerSec) + " Hz: DirectSound plays 100 to 200000 Hz";
     if (w.nAvgBytesPerSec != w.nSamplesPerSec * blockAlign)
         return "byte rate " + std::to_string(w.nAvgBytesPerSec) + " should be " +
@@ -97,10 +97,10 @@ WaveCheck checkWave(const std::string& path) {
     data.ckid = mmioFOURCC('d', 'a', 't', 'a');
     if (mmioDescend(h, &data, &riff, MMIO_FINDCHUNK) != 0)
         return refused("no \"data\" chunk (within the RIFF chunk's declared size)");
-    if (data.cksize < kMinBufferBytes)
+    if (data.cksize < minBufferBytes)
         return refused("the data chunk holds " + std::to_string(data.cksize) +
                        " bytes: DirectSound wants at least 4");
-    if (data.cksize > kMaxBufferBytes)
+    if (data.cksize > maxBufferBytes)
         return refused("the data chunk holds " + std::to_string(data.cksize) +
                        " bytes: DirectSound takes at most 268435455");
     const LONG fileSize = mmioSeek(h, 0, SEEK_END);

@@ -10,6 +10,6 @@ namespace kob::host {
 double rmsDbfs(std::span<const float> samples);
 
 // What `expect audio sound` asks: above this level.
-constexpr double kAudibleDbfs = -60.0;
+constexpr double audibleDbfs = -60.0;
 
 }  // namespace kob::host

@@ -35,7 +35,7 @@ bool aimsAtBuffer(event::Fault::Kind kind) {
 PlatformFault platformFaultOf(const event::Fault& fault, const SlotActivity& activity) {
     PlatformFault platformFault;
     platformFault.kind = kindOf(fault.kind);
-    platformFault.count = fault.count == event::kForeverCount ? PlatformFault::forever : fault.count;
+    platformFault.count = fault.count == event::foreverCount ? PlatformFault::forever : fault.count;
     if (fault.slot && aimsAtBuffer(fault.kind)) {
         platformFault.buffer = activity.bufferOf(*fault.slot);
         if (!platformFault.buffer) throw std::runtime_error("slot " + std::to_string(*fault.slot) + " has no buffer yet");

@@ -68,7 +68,7 @@ public:
     }
 
     std::uint32_t count(std::size_t i) const {
-        if (word(i) == "forever") return event::kForeverCount;
+        if (word(i) == "forever") return event::foreverCount;
         return static_cast<std::uint32_t>(integer(i, "the count", 1, 1000000));
     }
 
@@ -110,7 +110,7 @@ event::Fault parseFault(const LineParser& p) {
         if (args < 1 || args > 2) p.fail("expected `T fault lose SLOT|all [RESTORES]`");
         f.kind = Kind::Lose;
         if (p.word(3) != "all") f.slot = p.slot(3);
-        f.count = args == 2 ? (p.word(4) == "forever" ? event::kForeverCount
+        f.count = args == 2 ? (p.word(4) == "forever" ? event::foreverCount
                                                       : static_cast<std::uint32_t>(p.integer(4, "the failing restores", 0, 1000000)))
                             : 0;
     } else if (name == "create-buffer") {

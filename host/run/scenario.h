@@ -58,14 +58,14 @@ struct ExpectText {
 struct ExpectAudio {
     bool sound;  // true: above the threshold; false: below it
 };
-// A platform fault. `count` is how many calls fail (kForeverCount: all), or
+// A platform fault. `count` is how many calls fail (foreverCount: all), or
 // for `lose` how many restores fail.
 struct Fault {
     enum class Kind { Lose, CreateBuffer, Play, Lock, GetStatus, Restore, Device, Cooperative, Clear } kind;
     std::optional<int> slot;  // a slot's buffer only; none: every buffer
     std::uint32_t count = 1;
 };
-constexpr std::uint32_t kForeverCount = 0xFFFFFFFFu;
+constexpr std::uint32_t foreverCount = 0xFFFFFFFFu;
 
 }  // namespace event
 

@@ -15,7 +15,7 @@
 namespace kob::host {
 namespace {
 
-constexpr std::size_t kParameterLimit = configPathCharacters;  // the gauge keeps this many characters
+constexpr std::size_t parameterLimit = configPathCharacters;  // the gauge keeps this many characters
 
 std::string formatNumber(double value) {
     char text[32];
@@ -37,9 +37,9 @@ std::string parameterFor(const Scenario& scenario, const std::filesystem::path& 
     const auto relative = absolute.lexically_relative(std::filesystem::weakly_canonical(root));
     std::string parameter = absolute.string();
     if (!relative.empty() && relative.string().size() < parameter.size()) parameter = relative.string();
-    if (parameter.size() > kParameterLimit)
+    if (parameter.size() > parameterLimit)
         throw ScenarioError(scenario.configLine.describe() + ": the INI path is longer than the gauge's " +
-                            std::to_string(kParameterLimit) + "-character parameter string: " + parameter);
+                            std::to_string(parameterLimit) + "-character parameter string: " + parameter);
     return parameter;
 }
 
@@ -132,7 +132,7 @@ void Run::checkAudio(const ScenarioEvent& e, const event::ExpectAudio& expect) {
         return;
     }
     const double level = rmsDbfs(lastFrame_);
-    if ((level > kAudibleDbfs) != expect.sound)
+    if ((level > audibleDbfs) != expect.sound)
         fail(e, wanted, std::isinf(level) ? "digital silence" : formatNumber(std::round(level * 10) / 10) + " dBFS");
 }
 

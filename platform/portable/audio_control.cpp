@@ -36,7 +36,7 @@ void resetAudio() {
     audio.buffers.clear();
     audio.devices.clear();
     audio.mixer.clear();
-    audio.mixer.setDeviceRate(kDefaultDeviceRate);
+    audio.mixer.setDeviceRate(defaultDeviceRate);
     audio.nextBufferId = 1;
     audio.faults.clear();
     audio.log.clear();
@@ -44,9 +44,9 @@ void resetAudio() {
 }
 
 void setDeviceRate(std::uint32_t framesPerSecond) {
-    if (framesPerSecond < kMinDeviceRate || framesPerSecond > kMaxDeviceRate)
+    if (framesPerSecond < minDeviceRate || framesPerSecond > maxDeviceRate)
         throw std::invalid_argument("device rate " + std::to_string(framesPerSecond) + " Hz is outside " +
-                                    std::to_string(kMinDeviceRate) + ".." + std::to_string(kMaxDeviceRate));
+                                    std::to_string(minDeviceRate) + ".." + std::to_string(maxDeviceRate));
     AudioLock lock(audioState().mutex);
     audioState().mixer.setDeviceRate(framesPerSecond);
 }

@@ -11,7 +11,7 @@ void AudioFaults::add(AudioCall call, HRESULT code, std::uint32_t count, BufferI
 }
 
 bool AudioFaults::matches(const Fault& fault, AudioCall call, BufferId buffer, bool probe) noexcept {
-    if (fault.onlyBuffer != kAnyBuffer && fault.onlyBuffer != buffer) return false;
+    if (fault.onlyBuffer != anyBuffer && fault.onlyBuffer != buffer) return false;
     if (fault.call == call) return true;
     if (call != AudioCall::CreateSoundBuffer) return false;
     return probe ? fault.call == AudioCall::CreateProbeBuffer : fault.call == AudioCall::CreateOtherBuffer;
@@ -22,7 +22,7 @@ std::optional<HRESULT> AudioFaults::take(AudioCall call, BufferId buffer, bool p
                                     [&](const Fault& f) { return matches(f, call, buffer, probe); });
     if (found == faults_.end()) return std::nullopt;
     const HRESULT code = found->code;
-    if (found->remaining != kForever && --found->remaining == 0) faults_.erase(found);
+    if (found->remaining != endlessCount && --found->remaining == 0) faults_.erase(found);
     return code;
 }
 

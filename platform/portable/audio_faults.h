@@ -15,14 +15,14 @@ public:
 
     // The code a call must fail with, if a fault matches it; consumes one use.
     // `probe` tells CreateSoundBuffer calls apart; `buffer` is the buffer
-    // called (kAnyBuffer for device calls).
-    std::optional<HRESULT> take(AudioCall call, BufferId buffer = kAnyBuffer, bool probe = false);
+    // called (anyBuffer for device calls).
+    std::optional<HRESULT> take(AudioCall call, BufferId buffer = anyBuffer, bool probe = false);
 
 private:
     struct Fault {
         AudioCall call;
         HRESULT code;
-        std::uint32_t remaining;  // kForever: never runs out
+        std::uint32_t remaining;  // endlessCount: never runs out
         BufferId onlyBuffer;
     };
     static bool matches(const Fault& fault, AudioCall call, BufferId buffer, bool probe) noexcept;

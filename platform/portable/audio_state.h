@@ -19,7 +19,7 @@ class SoundDevice;
 
 struct AudioState {
     std::mutex mutex;
-    Mixer mixer{kDefaultDeviceRate};
+    Mixer mixer{defaultDeviceRate};
     std::vector<SoundDevice*> devices;  // live, in creation order
     std::vector<SoundBuffer*> buffers;  // live, in creation order
     BufferId nextBufferId = 1;

@@ -14,7 +14,7 @@ namespace kob::platform {
 namespace {
 
 // The description without its 3D algorithm field, as older callers pass it.
-constexpr DWORD kShortDescriptionSize = offsetof(DSBUFFERDESC, guid3DAlgorithm);
+constexpr DWORD shortDescriptionSize = offsetof(DSBUFFERDESC, guid3DAlgorithm);
 
 HRESULT checkFlags(DWORD flags) noexcept {
     // Only secondary buffers are mixed here; the primary buffer is not offered.
@@ -33,7 +33,7 @@ HRESULT checkFormat(const WAVEFORMATEX& f) noexcept {
     const DWORD blockAlign = DWORD{f.nChannels} * f.wBitsPerSample / 8;
     if (f.nBlockAlign != blockAlign) return DSERR_INVALIDPARAM;
     if (f.nAvgBytesPerSec != f.nSamplesPerSec * blockAlign) return DSERR_INVALIDPARAM;
-    if (f.nSamplesPerSec < kMinBufferRate || f.nSamplesPerSec > kMaxBufferRate) return DSERR_BADFORMAT;
+    if (f.nSamplesPerSec < minBufferRate || f.nSamplesPerSec > maxBufferRate) return DSERR_BADFORMAT;
     return DS_OK;
 }
 
@@ -41,7 +41,7 @@ HRESULT checkFormat(const WAVEFORMATEX& f) noexcept {
 
 HRESULT checkBufferDescription(const DSBUFFERDESC* description) noexcept {
     if (!description) return DSERR_INVALIDPARAM;
-    if (description->dwSize != sizeof(DSBUFFERDESC) && description->dwSize != kShortDescriptionSize)
+    if (description->dwSize != sizeof(DSBUFFERDESC) && description->dwSize != shortDescriptionSize)
         return DSERR_INVALIDPARAM;
     if (const HRESULT result = checkFlags(description->dwFlags); FAILED(result)) return result;
     if (!description->lpwfxFormat) return DSERR_INVALIDPARAM;

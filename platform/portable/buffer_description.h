@@ -7,8 +7,8 @@
 namespace kob::platform {
 
 // The slowest and fastest source rates the mixer plays.
-constexpr DWORD kMinBufferRate = 100;
-constexpr DWORD kMaxBufferRate = 200000;
+constexpr DWORD minBufferRate = 100;
+constexpr DWORD maxBufferRate = 200000;
 
 // DS_OK if a secondary buffer can be made from the description, else the code
 // CreateSoundBuffer refuses it with.

@@ -243,7 +243,7 @@ HRESULT SoundBuffer::Restore() {
     if (auto fault = audioState().faults.take(AudioCall::Restore, id_)) return logged("Restore", {}, *fault);
     if (!lost_) return logged("Restore", {}, DS_OK);
     if (failingRestores_ != 0) {
-        if (failingRestores_ != kForever) --failingRestores_;
+        if (failingRestores_ != endlessCount) --failingRestores_;
         return logged("Restore", {}, DSERR_BUFFERLOST);
     }
     // Memory given back after a loss holds nothing of what was written.

@@ -12,7 +12,7 @@
 namespace kob::platform {
 namespace {
 
-constexpr DWORD kHighestCooperativeLevel = 4;  // DSSCL_WRITEPRIMARY
+constexpr DWORD highestCooperativeLevel = 4;  // DSSCL_WRITEPRIMARY
 
 bool isNullGuid(const GUID& guid) {
     return guid.Data1 == 0 && guid.Data2 == 0 && guid.Data3 == 0 &&
@@ -64,7 +64,7 @@ HRESULT SoundDevice::SetCooperativeLevel(HWND window, DWORD level) {
     if (auto fault = audioState().faults.take(AudioCall::SetCooperativeLevel))
         return logged("SetCooperativeLevel", 0, args, *fault);
     // Any window will do, none included: there is no focus to follow.
-    if (level < DSSCL_NORMAL || level > kHighestCooperativeLevel)
+    if (level < DSSCL_NORMAL || level > highestCooperativeLevel)
         return logged("SetCooperativeLevel", 0, args, DSERR_INVALIDPARAM);
     return logged("SetCooperativeLevel", 0, args, DS_OK);
 }
@@ -77,7 +77,7 @@ HRESULT SoundDevice::CreateSoundBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUN
     *buffer = nullptr;
     if (detached_) return logged("CreateSoundBuffer", 0, args, DSERR_INVALIDCALL);
     const bool probe = description && description->dwBufferBytes == DSBSIZE_MAX;
-    if (auto fault = audio.faults.take(AudioCall::CreateSoundBuffer, kAnyBuffer, probe))
+    if (auto fault = audio.faults.take(AudioCall::CreateSoundBuffer, anyBuffer, probe))
         return logged("CreateSoundBuffer", 0, args, *fault);
     if (outer) return logged("CreateSoundBuffer", 0, args, DSERR_NOAGGREGATION);
     if (const HRESULT refused = checkBufferDescription(description); FAILED(refused))

@@ -19,7 +19,7 @@ public:
     // long been silent: then the resampler's state is all silence too, and it
     // can wait, untouched, for a voice to start.
     void renderInto(std::span<float> out, std::span<float> scratch) noexcept {
-        if (!anyPlaying() && quietInputFrames_ >= kIdleAfterQuietFrames) return;
+        if (!anyPlaying() && quietInputFrames_ >= idleAfterQuietFrames) return;
         resampler_.produce(scratch);
         for (std::size_t i = 0; i < out.size(); ++i) out[i] += scratch[i];
     }
@@ -33,7 +33,7 @@ public:
             sounded = true;
         }
         const std::size_t frames = stereoFrames.size() / 2;
-        quietInputFrames_ = sounded ? 0 : std::min(quietInputFrames_ + frames, kIdleAfterQuietFrames);
+        quietInputFrames_ = sounded ? 0 : std::min(quietInputFrames_ + frames, idleAfterQuietFrames);
     }
 
 private:
@@ -43,11 +43,11 @@ private:
     }
 
     // Well beyond the filter's length and read-ahead at any rate.
-    static constexpr std::size_t kIdleAfterQuietFrames = 4 * StreamResampler::kMaxInputFrames;
+    static constexpr std::size_t idleAfterQuietFrames = 4 * StreamResampler::maxInputFrames;
 
     const std::vector<Voice*>& voices_;
     StreamResampler resampler_;
-    std::size_t quietInputFrames_ = kIdleAfterQuietFrames;
+    std::size_t quietInputFrames_ = idleAfterQuietFrames;
 };
 
 Mixer::Mixer(std::uint32_t deviceRate) : deviceRate_(deviceRate) {}
@@ -86,8 +86,8 @@ Mixer::RateGroup* Mixer::groupFor(std::uint32_t rate) noexcept {
 
 void Mixer::render(std::span<float> stereoOut) noexcept {
     std::fill(stereoOut.begin(), stereoOut.end(), 0.0f);
-    for (std::size_t start = 0; start < stereoOut.size(); start += kBlockFrames * 2) {
-        const std::span<float> block = stereoOut.subspan(start, std::min(kBlockFrames * 2, stereoOut.size() - start));
+    for (std::size_t start = 0; start < stereoOut.size(); start += blockFrames * 2) {
+        const std::span<float> block = stereoOut.subspan(start, std::min(blockFrames * 2, stereoOut.size() - start));
         for (Voice* voice : voices_)
             if (voice->playing && voice->shape.framesPerSecond == deviceRate_) mixVoice(*voice, block);
         for (auto& group : groups_) group->renderInto(block, std::span<float>(groupBlock_).first(block.size()));

@@ -45,12 +45,12 @@ private:
     class RateGroup;
     RateGroup* groupFor(std::uint32_t rate) noexcept;
 
-    static constexpr std::size_t kBlockFrames = 512;
+    static constexpr std::size_t blockFrames = 512;
 
     std::uint32_t deviceRate_;
     std::vector<Voice*> voices_;
     std::vector<std::unique_ptr<RateGroup>> groups_;
-    std::array<float, kBlockFrames * 2> groupBlock_{};
+    std::array<float, blockFrames * 2> groupBlock_{};
 };
 
 }  // namespace kob::platform

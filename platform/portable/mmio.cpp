@@ -130,7 +130,7 @@ LONG mmioSeek(HMMIO handle, LONG offset, int origin) {
     }
     const std::int64_t target = base + offset;
     if (target < 0 || target > largestPosition) return -1;
-    if (mmioCallFails(MmioCall::seek)) return -1;
+    if (mmioCallFails(MmioCall::Seek)) return -1;
     file->seek(target);
     return static_cast<LONG>(target);
 }
@@ -146,7 +146,7 @@ MMRESULT mmioAscend(HMMIO handle, LPMMCKINFO chunk, UINT /*flags*/) {
     MmioFile* file = fileOf(handle);
     if (!file) return MMSYSERR_INVALHANDLE;
     if (!chunk) return MMSYSERR_INVALPARAM;
-    if (mmioCallFails(MmioCall::ascend)) return MMIOERR_CANNOTSEEK;
+    if (mmioCallFails(MmioCall::Ascend)) return MMIOERR_CANNOTSEEK;
     return ascendOutOf(*file, *chunk);
 }
 
@@ -154,7 +154,7 @@ MMRESULT mmioGetInfo(HMMIO handle, LPMMIOINFO info, UINT /*flags*/) {
     MmioFile* file = fileOf(handle);
     if (!file) return MMSYSERR_INVALHANDLE;
     if (!info) return MMSYSERR_INVALPARAM;
-    if (mmioCallFails(MmioCall::getInfo)) return MMSYSERR_INVALHANDLE;
+    if (mmioCallFails(MmioCall::GetInfo)) return MMSYSERR_INVALHANDLE;
     describeBuffer(*file, handle, *info);
     return MMSYSERR_NOERROR;
 }
@@ -165,7 +165,7 @@ MMRESULT mmioSetInfo(HMMIO handle, LPCMMIOINFO info, UINT /*flags*/) {
     if (!info) return MMSYSERR_INVALPARAM;
     const auto next = nextIndexOf(*file, *info);
     if (!next) return MMSYSERR_INVALPARAM;
-    if (mmioCallFails(MmioCall::setInfo)) return MMSYSERR_INVALHANDLE;
+    if (mmioCallFails(MmioCall::SetInfo)) return MMSYSERR_INVALHANDLE;
     file->setNext(*next);
     return MMSYSERR_NOERROR;
 }
@@ -176,7 +176,7 @@ MMRESULT mmioAdvance(HMMIO handle, LPMMIOINFO info, UINT flags) {
     if (!info || flags != MMIO_READ) return MMSYSERR_INVALPARAM;
     const auto next = nextIndexOf(*file, *info);
     if (!next) return MMSYSERR_INVALPARAM;
-    if (mmioCallFails(MmioCall::advance)) return MMIOERR_CANNOTREAD;
+    if (mmioCallFails(MmioCall::Advance)) return MMIOERR_CANNOTREAD;
     // The bytes the caller took from the buffer count as delivered; the
     // refill starts with the first one it has not taken.
     file->setNext(*next);

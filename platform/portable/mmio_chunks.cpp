@@ -23,7 +23,7 @@ bool hasFormType(FOURCC ckid) { return ckid == FOURCC_RIFF || ckid == FOURCC_LIS
 // RIFF keeps every chunk at an even offset: an odd-sized chunk is followed by one pad byte.
 std::int64_t paddedSize(DWORD cksize) { return static_cast<std::int64_t>(cksize) + (cksize & 1u); }
 
-enum class HeaderRead { ok, endOfFile, readError };
+enum class HeaderRead { Ok, EndOfFile, ReadError };
 
 // A chunk header as found in the file: id and size, and the four bytes after
 // them (a RIFF or LIST chunk's form type; missing bytes read as 0).
@@ -36,18 +36,18 @@ struct RawHeader {
 // form type may be cut off by the end of the file.
 HeaderRead readHeader(MmioFile& file, RawHeader& header) {
     const std::int64_t start = file.position();
-    if (start + headerSize > largestPosition) return HeaderRead::endOfFile;
+    if (start + headerSize > largestPosition) return HeaderRead::EndOfFile;
     std::array<char, headerSize + formTypeSize> bytes{};
     const auto got = file.read(bytes);
-    if (!got) return HeaderRead::readError;
-    if (*got < static_cast<std::size_t>(headerSize)) return HeaderRead::endOfFile;
+    if (!got) return HeaderRead::ReadError;
+    if (*got < static_cast<std::size_t>(headerSize)) return HeaderRead::EndOfFile;
     header.chunk = {};
     header.chunk.ckid = littleEndian32(bytes.data());
     header.chunk.cksize = littleEndian32(bytes.data() + 4);
     header.chunk.dwDataOffset = static_cast<DWORD>(start + headerSize);
     header.nextFour = littleEndian32(bytes.data() + headerSize);
     if (hasFormType(header.chunk.ckid)) header.chunk.fccType = header.nextFour;
-    return HeaderRead::ok;
+    return HeaderRead::Ok;
 }
 
 bool matches(const MMCKINFO& found, const MMCKINFO& wanted, UINT flags) {
@@ -72,11 +72,11 @@ MMRESULT descendInto(MmioFile& file, MMCKINFO& chunk, const MMCKINFO* parent, UI
         file.seek(candidate);
         RawHeader header;
         const HeaderRead read = readHeader(file, header);
-        if (read == HeaderRead::readError) {
+        if (read == HeaderRead::ReadError) {
             file.seek(start);
             return MMIOERR_CANNOTREAD;
         }
-        if (read == HeaderRead::endOfFile) break;
+        if (read == HeaderRead::EndOfFile) break;
         const MMCKINFO& found = header.chunk;
         if (matches(found, chunk, flags)) {
             chunk = found;

@@ -16,21 +16,21 @@
 namespace kob::platform {
 namespace {
 
-constexpr unsigned kLog2MinDftSize = 8;
-constexpr unsigned kLog2LargeDftSize = 10;
+constexpr unsigned log2MinDftSize = 8;
+constexpr unsigned log2LargeDftSize = 10;
 
 }  // namespace
 
 StreamResampler::StreamResampler(std::uint32_t inputRate, std::uint32_t outputRate, ResamplerInput& input)
-    : inputRate_(inputRate), input_(input), inputBlock_(kMaxInputFrames * 2) {
+    : inputRate_(inputRate), input_(input), inputBlock_(maxInputFrames * 2) {
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-    runtime.log2_min_dft_size = kLog2MinDftSize;
-    runtime.log2_large_dft_size = kLog2LargeDftSize;
+    runtime.log2_min_dft_size = log2MinDftSize;
+    runtime.log2_large_dft_size = log2LargeDftSize;
     soxr_error_t error = nullptr;
     soxr_ = soxr_create(inputRate, outputRate, 2, &error, &io, &quality, &runtime);
-    if (!error && soxr_) error = soxr_set_input_fn(soxr_, &StreamResampler::pull, this, kMaxInputFrames);
+    if (!error && soxr_) error = soxr_set_input_fn(soxr_, &StreamResampler::pull, this, maxInputFrames);
     if (error || !soxr_) {
         soxr_delete(soxr_);
         throw std::runtime_error("cannot resample " + std::to_string(inputRate) + " Hz to " +
@@ -42,7 +42,7 @@ StreamResampler::~StreamResampler() { soxr_delete(soxr_); }
 
 std::size_t StreamResampler::pull(void* self, const void** data, std::size_t frames) {
     auto& resampler = *static_cast<StreamResampler*>(self);
-    frames = std::min(frames, kMaxInputFrames);
+    frames = std::min(frames, maxInputFrames);
     const std::span<float> block(resampler.inputBlock_.data(), frames * 2);
     resampler.input_.fill(block);
     *data = block.data();

@@ -37,7 +37,7 @@ public:
     void produce(std::span<float> stereoOut) noexcept;
 
     // Input is asked for in pieces of at most this many frames.
-    static constexpr std::size_t kMaxInputFrames = 4096;
+    static constexpr std::size_t maxInputFrames = 4096;
 
 private:
     static std::size_t pull(void* self, const void** data, std::size_t frames);

@@ -7,14 +7,14 @@ namespace kob::platform {
 namespace {
 
 // Below this, huge pages would mostly hold memory no one asked for.
-constexpr std::size_t kHugePageWorthwhile = std::size_t{4} << 20;
+constexpr std::size_t hugePageWorthwhile = std::size_t{4} << 20;
 
 }  // namespace
 
 SampleMemory allocateZeroedSamples(std::size_t bytes) noexcept {
     // calloc takes large blocks straight from the system, already zero: no pass to clear them.
     SampleMemory memory(static_cast<std::uint8_t*>(std::calloc(bytes > 0 ? bytes : 1, 1)));
-    if (memory && bytes >= kHugePageWorthwhile) {
+    if (memory && bytes >= hugePageWorthwhile) {
         const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
         const auto begin = (reinterpret_cast<std::uintptr_t>(memory.get()) + page - 1) / page * page;
         const auto end = (reinterpret_cast<std::uintptr_t>(memory.get()) + bytes) / page * page;

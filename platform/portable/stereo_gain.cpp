@@ -7,10 +7,10 @@
 namespace kob::platform {
 namespace {
 
-constexpr LONG kSilence = -10000;
+constexpr LONG silentAttenuation = -10000;
 
 double amplitude(LONG attenuation) noexcept {
-    if (attenuation <= kSilence) return 0.0;
+    if (attenuation <= silentAttenuation) return 0.0;
     return std::pow(10.0, static_cast<double>(attenuation) / 2000.0);
 }
 
@@ -25,7 +25,7 @@ StereoGain gainFor(LONG volume, LONG pan) noexcept {
 }
 
 std::uint32_t gainRampFrames(std::uint32_t framesPerSecond) noexcept {
-    const auto frames = static_cast<std::uint32_t>(std::lround(framesPerSecond * kGainRampSeconds));
+    const auto frames = static_cast<std::uint32_t>(std::lround(framesPerSecond * gainRampSeconds));
     return std::max<std::uint32_t>(frames, 1);
 }
 

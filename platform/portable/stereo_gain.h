@@ -21,7 +21,7 @@ struct StereoGain {
 StereoGain gainFor(LONG volume, LONG pan) noexcept;
 
 // Gain changes are spread over this long a linear ramp.
-constexpr double kGainRampSeconds = 0.005;
+constexpr double gainRampSeconds = 0.005;
 std::uint32_t gainRampFrames(std::uint32_t framesPerSecond) noexcept;
 
 // The gain a voice applies frame by frame: steady, or on a linear ramp that

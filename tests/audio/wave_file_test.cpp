@@ -235,7 +235,7 @@ TEST_F(WaveFileTest, OpenWaveFileOnAMissingFileTouchesNothing) {
 }
 
 TEST_F(WaveFileTest, FailedAscentOutOfFmtFailsTheOpen) {
-    platform::failMmioCall(MmioCall::ascend);
+    platform::failMmioCall(MmioCall::Ascend);
     HMMIO handle = noHandleYet;
     WAVEFORMATEX* format = noFormatYet;
     MMCKINFO riff{};
@@ -321,7 +321,7 @@ TEST_F(WaveFileTest, FailedSeekFailsTheRewindAndKeepsTheFileOpen) {
     Wave wave = openWave(wavFile(pcm, samples), &result);
     ASSERT_EQ(result, S_OK);
     read(wave.get(), 50);
-    platform::failMmioCall(MmioCall::seek);
+    platform::failMmioCall(MmioCall::Seek);
     EXPECT_EQ(access().seekWaveToData(wave.get()), E_FAIL);
     EXPECT_EQ(platform::openMmioFileCount(), 1u);
     ASSERT_EQ(access().seekWaveToData(wave.get()), S_OK);
@@ -497,13 +497,13 @@ TEST_F(WaveFileTest, ReadFailuresOfTheBufferCalls) {
         bool cksizeLowered;
     };
     const std::vector<Case> cases = {
-        {"mmioGetInfo fails", MmioCall::getInfo, 0, [](std::size_t, std::size_t, std::size_t) -> std::size_t { return 0; },
+        {"mmioGetInfo fails", MmioCall::GetInfo, 0, [](std::size_t, std::size_t, std::size_t) -> std::size_t { return 0; },
          false},
-        {"first mmioAdvance fails", MmioCall::advance, 0,
+        {"first mmioAdvance fails", MmioCall::Advance, 0,
          [](std::size_t buffered, std::size_t, std::size_t) { return buffered; }, true},
-        {"second mmioAdvance fails", MmioCall::advance, 1,
+        {"second mmioAdvance fails", MmioCall::Advance, 1,
          [](std::size_t buffered, std::size_t capacity, std::size_t) { return buffered + capacity; }, true},
-        {"mmioSetInfo fails", MmioCall::setInfo, 0,
+        {"mmioSetInfo fails", MmioCall::SetInfo, 0,
          [](std::size_t, std::size_t, std::size_t count) { return count; }, true},
     };
     for (const auto& c : cases) {
@@ -513,7 +513,7 @@ TEST_F(WaveFileTest, ReadFailuresOfTheBufferCalls) {
         ASSERT_EQ(result, S_OK);
         const HMMIO handle = access().waveHandle(wave.get());
         const std::size_t copied = c.copied(bufferedBytes(handle), bufferCapacity(handle), size);
-        if (c.call == MmioCall::advance) {
+        if (c.call == MmioCall::Advance) {
             ASSERT_LT(copied, size) << "the failure must fall inside the read";
         }
 

@@ -81,10 +81,10 @@ TEST(ScenarioParser, Faults) {
     const Case cases[] = {
         {"0 fault lose 3", Kind::Lose, 3, 0},
         {"0 fault lose all 2", Kind::Lose, std::nullopt, 2},
-        {"0 fault lose 0 forever", Kind::Lose, 0, event::kForeverCount},
+        {"0 fault lose 0 forever", Kind::Lose, 0, event::foreverCount},
         {"0 fault create-buffer 2", Kind::CreateBuffer, std::nullopt, 2},
         {"0 fault play 1 4", Kind::Play, 4, 1},
-        {"0 fault lock forever", Kind::Lock, std::nullopt, event::kForeverCount},
+        {"0 fault lock forever", Kind::Lock, std::nullopt, event::foreverCount},
         {"0 fault getstatus 3 1", Kind::GetStatus, 1, 3},
         {"0 fault restore 5 2", Kind::Restore, 2, 5},
         {"0 fault device", Kind::Device, std::nullopt, 1},

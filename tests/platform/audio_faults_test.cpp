@@ -11,7 +11,7 @@ namespace {
 
 using platform::AudioCall;
 using platform::failAudioCalls;
-using platform::kForever;
+using platform::endlessCount;
 
 HRESULT lock(IDirectSoundBuffer* b) {
     void* p1 = nullptr;
@@ -32,7 +32,7 @@ class AudioFaults : public AudioTest {
 protected:
     HRESULT createProbe(IDirectSoundBuffer** out) {
         WAVEFORMATEX format = pcmFormat(2, 22050, 16);
-        DSBUFFERDESC d = bufferDescription(format, DSBSIZE_MAX, kProbeFlags);
+        DSBUFFERDESC d = bufferDescription(format, DSBSIZE_MAX, probeBufferFlags);
         const HRESULT result = device->CreateSoundBuffer(&d, out, nullptr);
         if (*out) held.push_back(*out);
         return result;
@@ -117,7 +117,7 @@ TEST_P(BufferCallFault, FailsTheNextCallsThenWorksAgain) {
 TEST_P(BufferCallFault, CanBeLimitedToOneBuffer) {
     IDirectSoundBuffer* a = slotBuffer();
     IDirectSoundBuffer* b = slotBuffer();
-    failAudioCalls(GetParam().call, DSERR_INVALIDCALL, kForever, info(b).id);
+    failAudioCalls(GetParam().call, DSERR_INVALIDCALL, endlessCount, info(b).id);
     EXPECT_EQ(GetParam().make(a), DS_OK);
     EXPECT_EQ(GetParam().make(b), DSERR_INVALIDCALL);
     EXPECT_EQ(GetParam().make(b), DSERR_INVALIDCALL);
@@ -235,7 +235,7 @@ TEST_F(AudioFaults, TheLogRecordsEachCallWithItsArgumentsAndResult) {
         HRESULT result;
     };
     const std::vector<Expected> expected{
-        {"CreateSoundBuffer", id, {kSlotFlags, 2000, WAVE_FORMAT_PCM, 1, 22050, 16}, DS_OK},
+        {"CreateSoundBuffer", id, {slotBufferFlags, 2000, WAVE_FORMAT_PCM, 1, 22050, 16}, DS_OK},
         {"Lock", id, {0, 2000, 0, 2000, 0}, DS_OK},
         {"Unlock", id, {0, 2000, -1, 0}, DS_OK},
         {"SetVolume", id, {-700}, DS_OK},

@@ -24,11 +24,11 @@ inline WAVEFORMATEX pcmFormat(WORD channels, DWORD rate, WORD bits) {
 }
 
 // The flags the module's slot buffers are made with.
-constexpr DWORD kSlotFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_STATIC;
+constexpr DWORD slotBufferFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_STATIC;
 // The module's probe buffer.
-constexpr DWORD kProbeFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_LOCSOFTWARE;
+constexpr DWORD probeBufferFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_LOCSOFTWARE;
 
-inline DSBUFFERDESC bufferDescription(WAVEFORMATEX& format, DWORD bytes, DWORD flags = kSlotFlags) {
+inline DSBUFFERDESC bufferDescription(WAVEFORMATEX& format, DWORD bytes, DWORD flags = slotBufferFlags) {
     DSBUFFERDESC d{};
     d.dwSize = sizeof(DSBUFFERDESC);
     d.dwFlags = flags;
@@ -124,7 +124,7 @@ protected:
 
     // A buffer of the given format holding `bytes`, released at the end of the test.
     IDirectSoundBuffer* makeBuffer(WAVEFORMATEX format, std::span<const std::uint8_t> bytes,
-                                   DWORD flags = kSlotFlags) {
+                                   DWORD flags = slotBufferFlags) {
         DSBUFFERDESC d = bufferDescription(format, static_cast<DWORD>(bytes.size()), flags);
         IDirectSoundBuffer* buffer = nullptr;
         EXPECT_EQ(device->CreateSoundBuffer(&d, &buffer, nullptr), DS_OK);

@@ -111,7 +111,7 @@ TEST_F(SoundBufferCalls, AcceptsAShortDescriptionAndA16BytePcmRecord) {
     PCMWAVEFORMAT pcm{{WAVE_FORMAT_PCM, 1, 22050, 44100, 2}, 16};
     DSBUFFERDESC d{};
     d.dwSize = offsetof(DSBUFFERDESC, guid3DAlgorithm);
-    d.dwFlags = kSlotFlags;
+    d.dwFlags = slotBufferFlags;
     d.dwBufferBytes = 64;
     d.lpwfxFormat = reinterpret_cast<WAVEFORMATEX*>(&pcm);
     IDirectSoundBuffer* buffer = nullptr;
@@ -126,7 +126,7 @@ TEST_F(SoundBufferCalls, AcceptsAShortDescriptionAndA16BytePcmRecord) {
 
 TEST_F(SoundBufferCalls, TheProbeBufferTakesNoMemory) {
     WAVEFORMATEX format = pcmFormat(2, 22050, 16);
-    DSBUFFERDESC d = bufferDescription(format, DSBSIZE_MAX, kProbeFlags);
+    DSBUFFERDESC d = bufferDescription(format, DSBSIZE_MAX, probeBufferFlags);
     IDirectSoundBuffer* probe = nullptr;
     ASSERT_EQ(device->CreateSoundBuffer(&d, &probe, nullptr), DS_OK);
     const auto i = info(probe);

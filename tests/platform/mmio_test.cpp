@@ -498,7 +498,7 @@ struct FaultCase {
 std::vector<FaultCase> faultCases() {
     const auto positionOf = [](HMMIO handle) { return mmioSeek(handle, 0, SEEK_CUR); };
     return {
-        {"mmioGetInfo", MmioCall::getInfo,
+        {"mmioGetInfo", MmioCall::GetInfo,
          [](HMMIO handle) {
              MMIOINFO info{};
              info.cchBuffer = 1234;
@@ -508,7 +508,7 @@ std::vector<FaultCase> faultCases() {
              }
              return ok;
          }},
-        {"mmioAdvance", MmioCall::advance,
+        {"mmioAdvance", MmioCall::Advance,
          [](HMMIO handle) {
              MMIOINFO info{};
              EXPECT_EQ(mmioGetInfo(handle, &info, 0), MMSYSERR_NOERROR);
@@ -519,7 +519,7 @@ std::vector<FaultCase> faultCases() {
              }
              return ok;
          }},
-        {"mmioSetInfo", MmioCall::setInfo,
+        {"mmioSetInfo", MmioCall::SetInfo,
          [positionOf](HMMIO handle) {
              mmioSeek(handle, 4, SEEK_SET);
              MMIOINFO info{};
@@ -532,7 +532,7 @@ std::vector<FaultCase> faultCases() {
              EXPECT_EQ(positionOf(handle), ok ? 5 : 4);
              return ok;
          }},
-        {"mmioAscend", MmioCall::ascend,
+        {"mmioAscend", MmioCall::Ascend,
          [positionOf](HMMIO handle) {
              mmioSeek(handle, 0, SEEK_SET);
              MMCKINFO riff{};
@@ -541,7 +541,7 @@ std::vector<FaultCase> faultCases() {
              EXPECT_EQ(positionOf(handle), ok ? static_cast<LONG>(8 + riff.cksize + (riff.cksize & 1)) : 12);
              return ok;
          }},
-        {"mmioSeek", MmioCall::seek,
+        {"mmioSeek", MmioCall::Seek,
          [](HMMIO handle) {
              // The position is told by the buffer here, as asking mmioSeek would count as a call.
              const auto bufferPosition = [handle] {
@@ -587,12 +587,12 @@ TEST_F(Mmio, InjectedFailuresFollowTheirPlan) {
 
 TEST_F(Mmio, ResetAndClearForgetInjectedFailures) {
     HMMIO handle = open("RIFF");
-    platform::failMmioCall(MmioCall::seek, platform::mmioFailForever);
+    platform::failMmioCall(MmioCall::Seek, platform::mmioFailForever);
     EXPECT_EQ(mmioSeek(handle, 1, SEEK_SET), -1);
     platform::clearMmioFaults();
     EXPECT_EQ(mmioSeek(handle, 1, SEEK_SET), 1);
 
-    platform::failMmioCall(MmioCall::getInfo, platform::mmioFailForever);
+    platform::failMmioCall(MmioCall::GetInfo, platform::mmioFailForever);
     platform::reset();
     handle = open("RIFF");
     MMIOINFO info{};

@@ -25,11 +25,11 @@ std::vector<std::size_t> alignEnvelopes(const LevelEnvelope& reference, const Le
                                         const AlignmentCosts& costs) {
     const std::size_t n = reference.size();
     const std::size_t m = recorded.size();
-    constexpr double kNone = std::numeric_limits<double>::infinity();
+    constexpr double unreached = std::numeric_limits<double>::infinity();
     // Lowest cost of a path whose last step matches reference window i to
     // recording window j (dynamic programming, row by row).
-    std::vector<double> previous(m, kNone);
-    std::vector<double> current(m, kNone);
+    std::vector<double> previous(m, unreached);
+    std::vector<double> current(m, unreached);
     std::vector<Step> steps(n * m, Step::Start);
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < m; ++j) {
@@ -38,7 +38,7 @@ std::vector<std::size_t> alignEnvelopes(const LevelEnvelope& reference, const Le
                 current[j] = here;  // the recording may begin with anything
                 continue;
             }
-            double best = j > 0 ? previous[j - 1] + here : kNone;
+            double best = j > 0 ? previous[j - 1] + here : unreached;
             Step step = Step::Match;
             if (j > 0) {
                 const double hold = current[j - 1] + (recorded.digitalSilence[j] ? 0.0 : here + costs.holdDb);
@@ -54,7 +54,7 @@ std::vector<std::size_t> alignEnvelopes(const LevelEnvelope& reference, const Le
     }
     // The recording may end with anything: the best last match, then back.
     const auto last = std::min_element(previous.begin(), previous.end());
-    if (*last == kNone) return {};
+    if (*last == unreached) return {};
     std::size_t j = static_cast<std::size_t>(last - previous.begin());
     std::vector<std::size_t> matched(n, 0);
     for (std::size_t i = n; i-- > 0;) {

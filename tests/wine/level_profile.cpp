@@ -15,20 +15,20 @@
 namespace kob::test::wine {
 namespace {
 
-constexpr std::size_t kStepFrames = kLevelRate / 100;    // 10 ms: the alignment's windows
-constexpr std::size_t kWindowFrames = kLevelRate / 10;   // 100 ms: the compared windows
-constexpr std::size_t kStepsPerWindow = kWindowFrames / kStepFrames;
+constexpr std::size_t stepFrames = levelRate / 100;    // 10 ms: the alignment's windows
+constexpr std::size_t windowFrames = levelRate / 10;   // 100 ms: the compared windows
+constexpr std::size_t stepsPerWindow = windowFrames / stepFrames;
 
 // Exact digital silence on both channels, at least 2 ms and shorter than a
 // window: in the recording, where Wine's mixer delivered nothing in time on
 // a busy machine and the sound server filled in (a dropout); in either, a
 // pause between two sounds. Neither's level counts it.
-constexpr std::size_t kShortSilenceFrom = kLevelRate / 500;
-constexpr std::size_t kShortSilenceBelow = kWindowFrames;
+constexpr std::size_t shortSilenceFrom = levelRate / 500;
+constexpr std::size_t shortSilenceBelow = windowFrames;
 
 double dbfs(double sumOfSquares, std::size_t count) {
-    if (count == 0 || sumOfSquares <= 0.0) return kFloorDbfs;
-    return std::max(kFloorDbfs, 10.0 * std::log10(sumOfSquares / static_cast<double>(count)));
+    if (count == 0 || sumOfSquares <= 0.0) return floorDbfs;
+    return std::max(floorDbfs, 10.0 * std::log10(sumOfSquares / static_cast<double>(count)));
 }
 
 struct Power {
@@ -56,7 +56,7 @@ public:
         while (i < sound.frames()) {
             std::size_t end = i;
             while (end < sound.frames() && sound.left[end] == 0.0f && sound.right[end] == 0.0f) ++end;
-            const bool shortSilence = end - i >= kShortSilenceFrom && end - i < kShortSilenceBelow;
+            const bool shortSilence = end - i >= shortSilenceFrom && end - i < shortSilenceBelow;
             for (std::size_t at = i; at < std::max(end, i + 1); ++at) {
                 for (int c = 0; c < 2; ++c) {
                     const double sample = (*channels[c])[at];
@@ -76,11 +76,11 @@ public:
     }
     LevelEnvelope envelope() const {
         LevelEnvelope e;
-        for (std::size_t at = 0; at + kStepFrames <= frames(); at += kStepFrames) {
-            e.left.push_back(this->at(0, at, kStepFrames).dbfs());
-            e.right.push_back(this->at(1, at, kStepFrames).dbfs());
-            e.dropout.push_back(!this->at(0, at, kStepFrames).counted());
-            e.digitalSilence.push_back(2 * (zeros_[at + kStepFrames] - zeros_[at]) >= kStepFrames);
+        for (std::size_t at = 0; at + stepFrames <= frames(); at += stepFrames) {
+            e.left.push_back(this->at(0, at, stepFrames).dbfs());
+            e.right.push_back(this->at(1, at, stepFrames).dbfs());
+            e.dropout.push_back(!this->at(0, at, stepFrames).counted());
+            e.digitalSilence.push_back(2 * (zeros_[at + stepFrames] - zeros_[at]) >= stepFrames);
         }
         return e;
     }
@@ -97,7 +97,7 @@ std::string formatDb(double value) {
     return text;
 }
 
-constexpr const char* kChannelNames[] = {"left", "right"};
+constexpr const char* channelNames[] = {"left", "right"};
 
 }  // namespace
 
@@ -105,7 +105,7 @@ StereoSound readWaveFile(const std::filesystem::path& file) {
     SF_INFO info{};
     SNDFILE* handle = sf_open(file.string().c_str(), SFM_READ, &info);
     if (!handle) throw std::runtime_error("cannot read " + file.string() + ": " + sf_strerror(nullptr));
-    if (info.channels != 2 || info.samplerate != static_cast<int>(kLevelRate)) {
+    if (info.channels != 2 || info.samplerate != static_cast<int>(levelRate)) {
         sf_close(handle);
         throw std::runtime_error(file.string() + " is not stereo at 44100 Hz");
     }
@@ -150,7 +150,7 @@ LevelComparison compareLevels(const StereoSound& reference, const StereoSound& r
     const CountedLevels heard(recorded);
     const LevelEnvelope nativeSteps = native.envelope();
     const LevelEnvelope heardSteps = heard.envelope();
-    if (nativeSteps.size() < kStepsPerWindow || heardSteps.size() == 0) {
+    if (nativeSteps.size() < stepsPerWindow || heardSteps.size() == 0) {
         result.mismatches.push_back("nothing to compare: the render or the recording is shorter than a window");
         return result;
     }
@@ -172,12 +172,12 @@ LevelComparison compareLevels(const StereoSound& reference, const StereoSound& r
         const auto step = std::min(static_cast<std::size_t>(std::max(0L, std::lround(stretch.from * 100.0))), matched.size() - 1);
         result.offsetSeconds.push_back((static_cast<double>(matched[step]) - static_cast<double>(step)) / 100.0);
     }
-    const std::size_t windows = nativeSteps.size() / kStepsPerWindow;
-    const auto nativeLevel = [&](int c, std::size_t w) { return native.at(c, w * kWindowFrames, kWindowFrames).dbfs(); };
+    const std::size_t windows = nativeSteps.size() / stepsPerWindow;
+    const auto nativeLevel = [&](int c, std::size_t w) { return native.at(c, w * windowFrames, windowFrames).dbfs(); };
     const double silent = limits.silentBelowDbfs;
     for (std::size_t w = 0; w < windows; ++w) {
         ++result.windows;
-        const std::size_t firstStep = w * kStepsPerWindow;
+        const std::size_t firstStep = w * stepsPerWindow;
         const Stretch& stretch = stretches[stretchOf(firstStep)];
         for (int c = 0; c < 2; ++c) {
             const double want = nativeLevel(c, w);
@@ -188,9 +188,9 @@ LevelComparison compareLevels(const StereoSound& reference, const StereoSound& r
             }
             // The recording's windows heard for this one's ten steps.
             Power power;
-            for (std::size_t step = firstStep; step < firstStep + kStepsPerWindow; ++step)
-                power += heard.at(c, matched[step] * kStepFrames, kStepFrames);
-            if (!native.at(c, w * kWindowFrames, kWindowFrames).counted() || !power.counted()) {
+            for (std::size_t step = firstStep; step < firstStep + stepsPerWindow; ++step)
+                power += heard.at(c, matched[step] * stepFrames, stepFrames);
+            if (!native.at(c, w * windowFrames, windowFrames).counted() || !power.counted()) {
                 ++result.skippedShortSilences;
                 continue;
             }
@@ -198,7 +198,7 @@ LevelComparison compareLevels(const StereoSound& reference, const StereoSound& r
             const auto mismatch = [&](const char* note) {
                 char text[160];
                 std::snprintf(text, sizeof text, ": %.1f-%.1f s, %s: native %s, Wine %s%s (at %.2f s of the recording)",
-                              static_cast<double>(w) / 10.0, static_cast<double>(w + 1) / 10.0, kChannelNames[c],
+                              static_cast<double>(w) / 10.0, static_cast<double>(w + 1) / 10.0, channelNames[c],
                               formatDb(want).c_str(), formatDb(found).c_str(), note,
                               static_cast<double>(matched[firstStep]) / 100.0);
                 result.mismatches.push_back(stretch.what + text);

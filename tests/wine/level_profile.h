@@ -21,7 +21,7 @@
 
 namespace kob::test::wine {
 
-constexpr std::size_t kLevelRate = 44100;
+constexpr std::size_t levelRate = 44100;
 
 struct StereoSound {
     std::vector<float> left;
@@ -41,7 +41,7 @@ struct Stretch {
     std::string what;   // the event, for messages: "demo.scn:24: 4.0 set gear -800001"
 };
 
-constexpr double kFloorDbfs = -120.0;
+constexpr double floorDbfs = -120.0;
 
 struct LevelLimits {
     double comparedAboveDbfs = -50.0;  // the reference's level where levels must agree

@@ -20,9 +20,9 @@ struct Segment {
 StereoSound build(double leadingSilence, std::initializer_list<Segment> segments) {
     StereoSound sound;
     auto append = [&](double seconds, double left, double right) {
-        const auto frames = static_cast<std::size_t>(seconds * kLevelRate);
+        const auto frames = static_cast<std::size_t>(seconds * levelRate);
         for (std::size_t i = 0; i < frames; ++i) {
-            const double phase = 2.0 * std::numbers::pi * 440.0 * static_cast<double>(sound.frames()) / kLevelRate;
+            const double phase = 2.0 * std::numbers::pi * 440.0 * static_cast<double>(sound.frames()) / levelRate;
             sound.left.push_back(static_cast<float>(left * std::sin(phase)));
             sound.right.push_back(static_cast<float>(right * std::sin(phase)));
         }
@@ -34,21 +34,21 @@ StereoSound build(double leadingSilence, std::initializer_list<Segment> segments
 
 // The reference: a sound, silence, another sound, silence; each segment
 // begins a stretch, as a scenario event would.
-const std::initializer_list<Segment> kReference = {
+const std::initializer_list<Segment> referenceSegments = {
     {0.5, 0, 0}, {1.0, 0.5, 0.1}, {0.5, 0, 0}, {1.0, 0.3, 0.3}, {0.5, 0, 0}, {1.0, 0.2, 0.4}, {0.5, 0, 0}};
-const std::vector<Stretch> kStretches = {{0.5, "first"}, {1.5, "first ends"}, {2.0, "second"},
+const std::vector<Stretch> referenceStretches = {{0.5, "first"}, {1.5, "first ends"}, {2.0, "second"},
                                           {3.0, "second ends"}, {3.5, "third"}, {4.5, "third ends"}};
 
 // The recording starts before the render and runs on after it.
 LevelComparison compare(std::initializer_list<Segment> recorded, double leadingSilence) {
     StereoSound sound = build(leadingSilence, recorded);
-    sound.left.resize(sound.frames() + kLevelRate / 5);
+    sound.left.resize(sound.frames() + levelRate / 5);
     sound.right.resize(sound.left.size());
-    return compareLevels(build(0.0, kReference), sound, kStretches);
+    return compareLevels(build(0.0, referenceSegments), sound, referenceStretches);
 }
 
 TEST(LevelComparison, SameSoundLaterInTheFileAgrees) {
-    const auto result = compare(kReference, 0.337);
+    const auto result = compare(referenceSegments, 0.337);
     EXPECT_TRUE(result.mismatches.empty()) << result.mismatches.front();
     EXPECT_GT(result.levelChecks, 40u);
     EXPECT_GT(result.silenceChecks, 10u);

@@ -27,13 +27,13 @@ void resetAudio();
 
 // ---- Output -----------------------------------------------------------------
 
-constexpr std::uint32_t kDefaultDeviceRate = 44100;
-constexpr std::uint32_t kMinDeviceRate = 8000;
-constexpr std::uint32_t kMaxDeviceRate = 192000;
+constexpr std::uint32_t defaultDeviceRate = 44100;
+constexpr std::uint32_t minDeviceRate = 8000;
+constexpr std::uint32_t maxDeviceRate = 192000;
 
 // The rate render() produces, in frames per second. Changing it restarts the
 // resamplers (a few milliseconds of what was in flight are dropped); a rate
-// outside kMinDeviceRate..kMaxDeviceRate throws std::invalid_argument.
+// outside minDeviceRate..maxDeviceRate throws std::invalid_argument.
 void setDeviceRate(std::uint32_t framesPerSecond);
 std::uint32_t deviceRate();
 
@@ -106,28 +106,28 @@ enum class AudioCall {
     Restore,
 };
 
-constexpr std::uint32_t kForever = 0xFFFFFFFFu;
-constexpr BufferId kAnyBuffer = 0;
+constexpr std::uint32_t endlessCount = 0xFFFFFFFFu;
+constexpr BufferId anyBuffer = 0;
 
-// The next `count` matching calls (or all of them, kForever) return `code`
+// The next `count` matching calls (or all of them, endlessCount) return `code`
 // and do nothing else, except that DirectSoundCreate and CreateSoundBuffer
 // leave their out pointer null and Lock its out values null and 0. `onlyBuffer`
 // limits Lock, GetStatus, Play and Restore faults to one buffer. Faults are
 // checked in the order they were added, after the call's own null-pointer
 // checks; each call consumes at most one.
-void failAudioCalls(AudioCall call, HRESULT code, std::uint32_t count = kForever, BufferId onlyBuffer = kAnyBuffer);
+void failAudioCalls(AudioCall call, HRESULT code, std::uint32_t count = endlessCount, BufferId onlyBuffer = anyBuffer);
 void clearAudioFaults();
 
 // Marks a buffer lost, as when the system takes its memory: it stops, GetStatus
 // reports DSBSTATUS_BUFFERLOST, Play and Lock fail with DSERR_BUFFERLOST, and
-// the next `failingRestores` Restore calls (kForever: all) return
+// the next `failingRestores` Restore calls (endlessCount: all) return
 // DSERR_BUFFERLOST; the one after restores it, rewound and holding silence
 // (0 bytes for 16-bit, 0x80 for 8-bit) until it is refilled. Calling it again on a lost
 // buffer sets a new count, which is how a lasting loss is ended.
 // Returns false if no live buffer has that id or pointer.
-bool loseBuffer(BufferId id, std::uint32_t failingRestores = kForever);
-bool loseBuffer(const IDirectSoundBuffer* buffer, std::uint32_t failingRestores = kForever);
-void loseAllBuffers(std::uint32_t failingRestores = kForever);
+bool loseBuffer(BufferId id, std::uint32_t failingRestores = endlessCount);
+bool loseBuffer(const IDirectSoundBuffer* buffer, std::uint32_t failingRestores = endlessCount);
+void loseAllBuffers(std::uint32_t failingRestores = endlessCount);
 
 // ---- Call log -----------------------------------------------------------------
 

@@ -8,11 +8,11 @@ namespace kob::platform {
 
 // The mmio calls whose failure a test can provoke.
 enum class MmioCall {
-    getInfo,  // mmioGetInfo returns MMSYSERR_INVALHANDLE, the record untouched
-    advance,  // mmioAdvance returns MMIOERR_CANNOTREAD, buffer and record untouched
-    setInfo,  // mmioSetInfo returns MMSYSERR_INVALHANDLE, the state not taken back
-    ascend,   // mmioAscend returns MMIOERR_CANNOTSEEK, the position unchanged
-    seek,     // mmioSeek returns -1, the position unchanged
+    GetInfo,  // mmioGetInfo returns MMSYSERR_INVALHANDLE, the record untouched
+    Advance,  // mmioAdvance returns MMIOERR_CANNOTREAD, buffer and record untouched
+    SetInfo,  // mmioSetInfo returns MMSYSERR_INVALHANDLE, the state not taken back
+    Ascend,   // mmioAscend returns MMIOERR_CANNOTSEEK, the position unchanged
+    Seek,     // mmioSeek returns -1, the position unchanged
 };
 
 constexpr int mmioFailForever = -1;
