@@ -7,6 +7,7 @@
 #include <new>
 
 #include "audio/wave_file.h"
+#include "module/gauge_state.h"
 
 namespace kob {
 
@@ -94,10 +95,21 @@ HRESULT restoreSlotBuffer(std::uint16_t slot) {
     if (FAILED(result)) return result;
     if ((status & DSBSTATUS_BUFFERLOST) == 0) return S_OK;
 
-    // Bounded, so a buffer that can never come back cannot hold the host's thread.
+    // Each pass: Restore; if the buffer is still lost, wait 10 ms while the
+    // update's budget lasts; Restore again. A pass that found the budget spent
+    // is the last: lost buffers never hold the host's thread past the budget,
+    // and each of them is still tried once per update.
+    std::uint32_t& waitLeft = gaugeState.restoreWaitLeft;
     bool restored = false;
-    for (int pass = 0; pass < restorePassLimit && !restored; ++pass) {
-        if (buffer->Restore() == DSERR_BUFFERLOST) Sleep(10);
+    bool outOfTime = false;
+    for (int pass = 0; pass < restorePassLimit && !restored && !outOfTime; ++pass) {
+        if (buffer->Restore() == DSERR_BUFFERLOST) {
+            outOfTime = waitLeft < restoreWaitMilliseconds;
+            if (!outOfTime) {
+                waitLeft -= restoreWaitMilliseconds;
+                Sleep(restoreWaitMilliseconds);
+            }
+        }
         restored = buffer->Restore() == DS_OK;
     }
     if (!restored) return DSERR_BUFFERLOST;

@@ -17,8 +17,18 @@ extern IDirectSoundBuffer* slotBuffers[slotBufferCount];
 extern WaveFile* slotWaves[slotBufferCount];
 extern std::uint32_t slotBufferBytes[slotBufferCount];
 
-// Passes of the restore loop before a buffer that stays lost is given up:
-// about one second of 10 ms waits.
+// The restore loop waits 10 ms after a Restore that reports the buffer still
+// lost. Those waits come out of one budget per update, shared by every slot,
+// so that lost buffers never hold the panel's thread for long, however many
+// there are: three waits, which stay under 50 ms even where Windows' Sleep
+// lasts a whole 15.6 ms tick of the system clock. The budget is
+// gaugeState.restoreWaitLeft, set back to restoreWaitBudget at the start of
+// every update. Once it is spent, a pass makes its Restore calls without
+// waiting and the restore gives up after it (module-behaviour.md).
+constexpr std::uint32_t restoreWaitMilliseconds = 10;
+constexpr std::uint32_t restoreWaitBudget = 3 * restoreWaitMilliseconds;
+// Passes of the restore loop at most, whatever Restore returns: it bounds
+// the passes that do not wait (Restore failing with another code).
 constexpr int restorePassLimit = 100;
 
 HRESULT createAudioDevice();

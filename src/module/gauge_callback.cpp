@@ -40,6 +40,8 @@ void registerVariables() {
 }
 
 void update() {
+    // Every update may wait that long for lost buffers, and no longer.
+    gaugeState.restoreWaitLeft = restoreWaitBudget;
     if (gaugeState.configured != 1) return;
     runSlotCommandCycle();
     stopAllSounds();

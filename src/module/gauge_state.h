@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "audio/slot_buffers.h"
 #include "config/config_rules.h"
 #include "kob_platform/win32.h"
 #include "module/panel_services.h"
@@ -41,6 +42,9 @@ struct GaugeState {
     // The sound gauge's instances between setup and shutdown, by header.
     const GaugeHeader* liveInstances[instanceCapacity] = {};
     std::size_t liveInstanceCount = 0;
+    // What the restore loop may still wait for lost buffers in this update,
+    // in milliseconds, all slots together (slot_buffers.h).
+    std::uint32_t restoreWaitLeft = restoreWaitBudget;
 };
 
 extern GaugeState gaugeState;

@@ -464,6 +464,7 @@ TEST_F(SlotBuffersTest, ALostBufferIsRestoredAndRefilledFromTheFirstDataByte) {
         ASSERT_EQ(contents(0), bytesOf(sound.data));
         ASSERT_TRUE(platform::loseBuffer(id, c.failingRestores));
         if (c.restoreFault) platform::failAudioCalls(AudioCall::Restore, *c.restoreFault, 2, id);
+        state().restoreWaitLeft = restoreWaitBudget;  // as at the start of an update
         const std::uint64_t sleptBefore = platform::sleptMilliseconds();
         clearCalls();
 
@@ -476,25 +477,40 @@ TEST_F(SlotBuffersTest, ALostBufferIsRestoredAndRefilledFromTheFirstDataByte) {
         expected.insert(expected.end(), {"Lock", "Unlock"});
         EXPECT_EQ(methodNames(calls(0)), expected);
         EXPECT_EQ(platform::sleptMilliseconds() - sleptBefore, c.sleptMs);
+        EXPECT_EQ(state().restoreWaitLeft, restoreWaitBudget - c.sleptMs) << "taken from the update's budget";
         platform::clearAudioFaults();
     }
 }
 
-TEST_F(SlotBuffersTest, ALastingLossIsGivenUpAfterTheBoundedPasses) {
+// A loss that lasts waits only for what is left of the update's budget, and
+// still makes one pass of two Restore calls when nothing is left.
+TEST_F(SlotBuffersTest, ALastingLossIsGivenUpWhenTheUpdatesWaitsAreSpent) {
+    struct Case {
+        std::uint32_t waitLeft;  // of the update's budget, in ms
+        std::size_t restoreCalls;
+    };
+    ASSERT_EQ(restoreWaitMilliseconds, 10u);
+    ASSERT_EQ(restoreWaitBudget, 30u) << "three waits in an update, all slots together";
     const Sound sound = loadTone(0);
     const BufferId id = *bufferId(0);
     ASSERT_TRUE(platform::loseBuffer(id));
-    const std::uint64_t sleptBefore = platform::sleptMilliseconds();
+    for (const Case c : {Case{30, 8}, Case{25, 6}, Case{10, 4}, Case{0, 2}}) {
+        SCOPED_TRACE(std::to_string(c.waitLeft) + " ms left");
+        state().restoreWaitLeft = c.waitLeft;
+        const std::uint64_t sleptBefore = platform::sleptMilliseconds();
+        clearCalls();
 
-    EXPECT_EQ(access().restoreSlotBuffer(0), DSERR_BUFFERLOST);
-    const auto log = calls(0);
-    EXPECT_EQ(restorePassLimit, 100);
-    EXPECT_EQ(only(log, "Restore").size(), 200u) << "two calls a pass";
-    EXPECT_EQ(platform::sleptMilliseconds() - sleptBefore, 1000u);
-    EXPECT_TRUE(only(log, "Lock").empty()) << "not refilled";
-    EXPECT_TRUE(buffer(0)->lost);
+        EXPECT_EQ(access().restoreSlotBuffer(0), DSERR_BUFFERLOST);
+        const auto log = calls(0);
+        EXPECT_EQ(only(log, "Restore").size(), c.restoreCalls) << "two calls a pass";
+        EXPECT_EQ(platform::sleptMilliseconds() - sleptBefore, c.waitLeft / 10 * 10);
+        EXPECT_EQ(state().restoreWaitLeft, c.waitLeft % 10);
+        EXPECT_TRUE(only(log, "Lock").empty()) << "not refilled";
+        EXPECT_TRUE(buffer(0)->lost);
+    }
 
-    // Once the platform can give the memory back, the next play recovers the sound.
+    // Once the platform can give the memory back, the next play recovers the
+    // sound, with no wait left.
     ASSERT_TRUE(platform::loseBuffer(id, 0));
     EXPECT_EQ(access().playSlot(0, 0), S_OK);
     EXPECT_TRUE(buffer(0)->playing);

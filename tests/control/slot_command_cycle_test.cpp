@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kob_platform/control.h"
 #include "kob_platform/mmio_control.h"
 #include "sound_fixture.h"
 
@@ -406,6 +407,57 @@ TEST_F(SlotCommandCycle, LostLoopIsRestoredRefilledAndStartedAgain) {
     const auto play = std::find(names.begin(), names.end(), "Play");
     EXPECT_LT(restore, lock);
     EXPECT_LT(lock, play);
+}
+
+// Looping sounds whose buffers stay lost (another program holds the sound
+// device) are started again at every update. Their restores share one budget
+// of waits per update, so no update holds the panel's thread past it however
+// many are lost; each is still tried at every update, and every loop plays
+// again at the first update after the loss ends.
+TEST_F(SlotCommandCycle, LostLoopsNeverHoldAnUpdatePastTheWaitBudget) {
+    constexpr std::uint64_t updateSleepLimitMs = 50;
+    const std::string loop = writeTone("loop.wav");
+    startWithSounds(std::vector<std::string>(100, loop));
+    for (const int lost : {3, 100}) {
+        SCOPED_TRACE(std::to_string(lost) + " lost loops");
+        for (int i = 0; i < lost; ++i) command(i, 2);
+        update();
+        for (int i = 0; i < lost; ++i) ASSERT_TRUE(platform::loseBuffer(*bufferId(i)));
+
+        for (int u = 0; u < 3; ++u) {
+            clearCalls();
+            const std::uint64_t sleptBefore = platform::sleptMilliseconds();
+            update();
+            const std::uint64_t slept = platform::sleptMilliseconds() - sleptBefore;
+            EXPECT_LE(slept, updateSleepLimitMs) << "update " << u;
+            EXPECT_EQ(slept, restoreWaitBudget) << "update " << u;
+            for (int i = 0; i < lost; ++i) {
+                const auto names = methods(i);
+                EXPECT_GE(std::count(names.begin(), names.end(), "Restore"), 2) << "slot " << i << " tried";
+                EXPECT_FALSE(buffer(i)->playing);
+                EXPECT_EQ(slotValue(i), 2.0);
+            }
+        }
+
+        // The last slot's loss ends first: the slots before it spend the
+        // waits, and it plays all the same.
+        const int last = lost - 1;
+        ASSERT_TRUE(platform::loseBuffer(*bufferId(last), 0));
+        std::uint64_t sleptBefore = platform::sleptMilliseconds();
+        update();
+        EXPECT_EQ(platform::sleptMilliseconds() - sleptBefore, restoreWaitBudget);
+        EXPECT_TRUE(buffer(last)->playing);
+        EXPECT_FALSE(buffer(0)->playing);
+
+        for (int i = 0; i < last; ++i) ASSERT_TRUE(platform::loseBuffer(*bufferId(i), 0));  // the others' loss ends
+        sleptBefore = platform::sleptMilliseconds();
+        update();
+        EXPECT_EQ(platform::sleptMilliseconds() - sleptBefore, 0u);
+        for (int i = 0; i < lost; ++i) {
+            EXPECT_TRUE(buffer(i)->playing) << "slot " << i;
+            EXPECT_TRUE(buffer(i)->looping) << "slot " << i;
+        }
+    }
 }
 
 TEST_F(SlotCommandCycle, LostOneShotCountsAsEnded) {

@@ -26,6 +26,7 @@
 
 #include "control/simulator_memory.h"
 #include "kob_platform/audio_control.h"
+#include "kob_platform/control.h"
 #include "module/service_id.h"
 #include "reference_control.h"
 #include "sound_fixture.h"
@@ -238,11 +239,16 @@ void ControlSoak::soak(std::uint64_t updates, std::int32_t errorFlag, std::int32
             }
         }
 
+        const std::uint64_t sleptBefore = platform::sleptMilliseconds();
         update();
+        const std::uint64_t slept = platform::sleptMilliseconds() - sleptBefore;
         model.update({soundState, timeOfDay, host->simulationClock()});
 
-        // Compare: buffer calls in order, every variable, every slot's fields.
+        // Compare: the time slept, buffer calls in order, every variable, every slot's fields.
         std::vector<std::string> differences;
+        if (slept != model.sleptThisUpdate())
+            differences.push_back("slept " + std::to_string(slept) + " ms, expected " +
+                                  std::to_string(model.sleptThisUpdate()));
         const auto expected = mixer.takeCalls();
         const auto log = platform::audioCallLog();
         platform::clearAudioCallLog();

@@ -9,9 +9,13 @@ namespace kob::test {
 namespace {
 
 const std::string volumePlayedVar = "kob_volume_played";
-// The module gives up on a buffer that stays lost after this many passes of
-// its restore loop (two Restore calls each).
+// The module's restore loop: passes of two Restore calls, at most this many.
 constexpr int restorePasses = 100;
+// A Restore that reports the buffer still lost is followed by a wait of 10 ms,
+// out of 30 ms per update for all slots together; a pass that finds them spent
+// does not wait and is the last.
+constexpr std::uint32_t restoreWait = 10;
+constexpr std::uint32_t restoreWaitPerUpdate = 30;
 
 }  // namespace
 
@@ -39,6 +43,8 @@ std::int32_t ReferenceControl::currentLevel(std::size_t i) {
 }
 
 void ReferenceControl::update(const Simulator& simulator) {
+    restoreWaitLeft_ = restoreWaitPerUpdate;
+    sleptThisUpdate_ = 0;
     for (std::size_t i = 0; i < slots_.size(); ++i) visit(i);
     stopAll();
     readSimulator(simulator);
@@ -116,8 +122,15 @@ HRESULT ReferenceControl::playSlot(std::size_t i, bool looping) {
     if (!status) return E_FAIL;
     if (*status & DSBSTATUS_BUFFERLOST) {
         bool restored = false;
-        for (int pass = 0; pass < restorePasses && !restored; ++pass) {
-            mixer_.restore(b);
+        bool outOfTime = false;
+        for (int pass = 0; pass < restorePasses && !restored && !outOfTime; ++pass) {
+            if (mixer_.restore(b) == DSERR_BUFFERLOST) {
+                outOfTime = restoreWaitLeft_ < restoreWait;
+                if (!outOfTime) {
+                    restoreWaitLeft_ -= restoreWait;
+                    sleptThisUpdate_ += restoreWait;
+                }
+            }
             restored = mixer_.restore(b) == DS_OK;
         }
         if (!restored || !fill(i)) return E_FAIL;

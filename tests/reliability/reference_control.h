@@ -53,6 +53,8 @@ public:
     };
 
     void update(const Simulator& simulator);
+    // What the last update waited for lost buffers, in milliseconds.
+    std::uint32_t sleptThisUpdate() const { return sleptThisUpdate_; }
     // shutdown: stop what plays, release every loaded slot and the device.
     void shutdown();
 
@@ -86,6 +88,8 @@ private:
     std::int32_t simSoundState_ = -1;
     std::int32_t muted_ = 0;
     double lastProbe_ = 0.0;
+    std::uint32_t restoreWaitLeft_ = 0;
+    std::uint32_t sleptThisUpdate_ = 0;
 };
 
 }  // namespace kob::test
