@@ -7,6 +7,7 @@
 //
 // Every input starts from a fresh module (module_state.h) and a reset
 // platform, and ends with shutdown, so that what the module owns is given up.
+// No service may sleep longer than an update's budget for lost buffers.
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -126,7 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Linkage.moduleInit) Linkage.moduleInit();
     kob::GaugeHeader& gauge = *Linkage.gaugeTable[0];
     gauge.parameterString = iniPath.c_str();
-    const auto service = [&](std::int32_t id) { gauge.callback(&gauge, id, 0); };
+    const auto service = [&](std::int32_t id) {
+        const std::uint64_t sleptBefore = platform::sleptMilliseconds();
+        gauge.callback(&gauge, id, 0);
+        // Lost buffers never hold the panel's thread past the update's budget.
+        if (platform::sleptMilliseconds() - sleptBefore > kob::restoreWaitBudget) __builtin_trap();
+    };
     const auto update = [&] {
         host.advanceFrame(1.0 / 18.0);
         service(kob::ServiceId::update);
