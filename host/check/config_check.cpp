@@ -367,7 +367,7 @@ private:
             if (!slot.soundKey && !slot.lvarKey) continue;
             ++result_.wavFilesChecked;
             const WaveCheck check = checkWave(slot.wav);
-            if (check.verdict == WaveCheck::Verdict::Plays) continue;
+            if (check.verdict == WaveCheck::Verdict::Plays && check.reason.empty()) continue;
             const std::string key = slotKeyNameOf(soundFileKey, slot.index);
             std::string what = slot.soundKey ? key + ": " : "slot " + std::to_string(slot.index) + " (no " + key +
                                                                  " key, so the default path): ";
@@ -375,6 +375,8 @@ private:
                 what += "WAV file not found: " + slot.wav + " (from " + root_.string() + "); its variable gets " +
                         std::to_string(errorFlag) + " when commanded";
                 if (slot.wav.find(';') != std::string::npos) what += " (a ';' inside a value is not a comment)";
+            } else if (check.verdict == WaveCheck::Verdict::Plays) {
+                what += slot.wav + ": " + check.reason;
             } else {
                 what += slot.wav + ": " + check.reason + "; the slot stays silent";
             }

@@ -1,9 +1,12 @@
 #include "host/check/wave_check.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "audio/wave_file.h"
+#include "host/check/wave_layout.h"
 #include "kob_platform/win32.h"
 
 namespace kob::host {
@@ -14,16 +17,77 @@ constexpr DWORD maxBufferBytes = 0x0FFFFFFF;  // DSBSIZE_MAX
 constexpr DWORD minRate = 100;
 constexpr DWORD maxRate = 200000;
 
-std::string fourcc(FOURCC code) {
-    std::string text;
-    for (int i = 0; i < 4; ++i) {
-        const auto c = static_cast<char>((code >> (8 * i)) & 0xFF);
-        text += c >= 0x20 && c < 0x7F ? c : '?';
-    }
-    return "\"" + text + "\"";
-}
+constexpr DWORD firstInnerChunk = 12;        // past "RIFF", its size and "WAVE"
 
 WaveCheck refused(std::string reason) { return {WaveCheck::Verdict::Refused, std::move(reason)}; }
+
+// The sizes that would make the header true, as far as the file shows them.
+std::string headerFix(const std::optional<WaveLayout>& layout) {
+    if (!layout) return "rewrite its header";
+    std::string fix;
+    const std::uint32_t riffSize = layout->riffSizeInFile();
+    // One byte more is a final pad byte counted but not written: harmless.
+    if (layout->riffSize != riffSize && layout->riffSize != riffSize + 1u)
+        fix = "the RIFF size " + std::to_string(riffSize) + " (the file's size less 8)";
+    const auto past = layout->firstChunkPastEnd();
+    if (past && past->id == dataChunkId)
+        fix += (fix.empty() ? "" : " and ") + std::string("the data chunk's size ") +
+               std::to_string(past->bytesInFile) +
+               " (the bytes after its header, if the sound runs to the end of the file)";
+    if (!fix.empty()) fix = "rewrite its header with " + fix;
+    if (past && past->id != dataChunkId)
+        fix += (fix.empty() ? "" : ", and ") + std::string("give the ") + quotedFourcc(past->id) +
+               " chunk at offset " + std::to_string(past->headerOffset) + " its true size or leave it out";
+    return fix;
+}
+
+// Why the reader's search for a chunk inside the RIFF chunk found nothing.
+std::string whyNotFound(const char* name, const MMCKINFO& riff, const std::optional<WaveLayout>& layout) {
+    // The reader adds the RIFF size to the form's offset in 32 bits and
+    // searches nothing that starts at or past that end.
+    const DWORD riffEnd = riff.dwDataOffset + riff.cksize;
+    if (riffEnd <= firstInnerChunk) {
+        if (riffEnd < riff.dwDataOffset)
+            return "RIFF size " + hexSize(riff.cksize) +
+                   ": the simulator's reader computes the file's end past 4 GB and wraps round to " +
+                   std::to_string(riffEnd) + ", before the first chunk; this file will not load" +
+                   (riff.cksize == 0xFFFFFFFFu ? " (a writer that streams leaves this size when it is not finished)"
+                                               : "") +
+                   "; " + headerFix(layout);
+        return "RIFF size " + std::to_string(riff.cksize) +
+               " ends the RIFF chunk before its first chunk, so the reader finds no \"" + name + "\" chunk; " +
+               headerFix(layout);
+    }
+    if (layout) {
+        if (const auto past = layout->firstChunkPastEnd())
+            return "the " + quotedFourcc(past->id) + " chunk at offset " + std::to_string(past->headerOffset) +
+                   " declares " + hexSize(past->declaredSize) + " bytes but the file holds " +
+                   std::to_string(past->bytesInFile) + ": the reader steps over it, off the end of the file, and finds "
+                   "no \"" + name + "\" chunk; " + headerFix(layout);
+    }
+    return std::string("no \"") + name + "\" chunk";
+}
+
+// What is wrong with the sizes of a file that plays all the same.
+std::string flawOfAPlayingFile(const std::optional<WaveLayout>& layout) {
+    if (!layout) return {};
+    // One byte more is a final pad byte counted but not written: harmless.
+    if (layout->riffSize > layout->riffSizeInFile() + 1u) {
+        std::string flaw = "RIFF size " + hexSize(layout->riffSize) + " says the file has " +
+                           std::to_string(std::uint64_t{layout->riffSize} + 8) + " bytes but it has " +
+                           std::to_string(layout->fileSize) + ": it plays";
+        if (layout->riffSize >= 0x80000000u)
+            flaw += ", but from 0xFFFFFFF8 on the simulator's reader computes the file's end past 4 GB, wraps and "
+                    "does not load it";
+        return flaw + "; " + headerFix(layout);
+    }
+    if (const auto past = layout->firstChunkPastEnd())
+        return "the " + quotedFourcc(past->id) + " chunk at offset " + std::to_string(past->headerOffset) +
+               " declares " + hexSize(past->declaredSize) + " bytes but the file holds " +
+               std::to_string(past->bytesInFile) + ": it plays, as the reader finds what it needs before it; " +
+               headerFix(layout);
+    return {};
+}
 
 // An mmio handle closed on every way out.
 class MmioHandle {
@@ -76,15 +140,17 @@ WaveCheck checkWave(const std::string& path) {
     const MmioHandle file(path);
     const HMMIO h = file.get();
     if (!h) return refused("cannot be opened for reading");
+    const std::optional<WaveLayout> layout = readWaveLayout(h);
+    if (mmioSeek(h, 0, SEEK_SET) != 0) return refused("cannot be read");
     MMCKINFO riff = {};
     if (mmioDescend(h, &riff, nullptr, 0) != 0) return refused("too short to be a WAV file");
     if (riff.ckid != mmioFOURCC('R', 'I', 'F', 'F'))
-        return refused("not a WAV file: it begins with " + fourcc(riff.ckid) + ", not \"RIFF\"");
+        return refused("not a WAV file: it begins with " + quotedFourcc(riff.ckid) + ", not \"RIFF\"");
     if (riff.fccType != mmioFOURCC('W', 'A', 'V', 'E'))
-        return refused("a RIFF file of type " + fourcc(riff.fccType) + ", not \"WAVE\"");
+        return refused("a RIFF file of type " + quotedFourcc(riff.fccType) + ", not \"WAVE\"");
     MMCKINFO fmt = {};
     fmt.ckid = mmioFOURCC('f', 'm', 't', ' ');
-    if (mmioDescend(h, &fmt, &riff, MMIO_FINDCHUNK) != 0) return refused("no \"fmt \" chunk");
+    if (mmioDescend(h, &fmt, &riff, MMIO_FINDCHUNK) != 0) return refused(whyNotFound("fmt ", riff, layout));
     if (fmt.cksize < 16)
         return refused("the \"fmt \" chunk holds " + std::to_string(fmt.cksize) + " bytes, fewer than 16");
     PCMWAVEFORMAT format = {};
@@ -95,23 +161,28 @@ WaveCheck checkWave(const std::string& path) {
     if (mmioSeek(h, static_cast<LONG>(riff.dwDataOffset + 4), SEEK_SET) == -1) return refused("cannot be read");
     MMCKINFO data = {};
     data.ckid = mmioFOURCC('d', 'a', 't', 'a');
-    if (mmioDescend(h, &data, &riff, MMIO_FINDCHUNK) != 0)
-        return refused("no \"data\" chunk (within the RIFF chunk's declared size)");
+    if (mmioDescend(h, &data, &riff, MMIO_FINDCHUNK) != 0) return refused(whyNotFound("data", riff, layout));
+    // More than the file holds: what a writer leaves that never came back to its header.
+    const LONG fileSize = mmioSeek(h, 0, SEEK_END);
+    if (fileSize >= 0 && std::uint64_t{data.dwDataOffset} + data.cksize > static_cast<std::uint64_t>(fileSize)) {
+        const std::uint64_t held = static_cast<std::uint64_t>(fileSize) - data.dwDataOffset;
+        return refused("the data chunk declares " + std::to_string(data.cksize) + " bytes but the file ends after " +
+                       std::to_string(held) +
+                       (data.cksize > maxBufferBytes ? ": DirectSound refuses a buffer that large"
+                                                     : ": the module's fill fails at the end of the file") +
+                       "; " + headerFix(layout));
+    }
     if (data.cksize < minBufferBytes)
         return refused("the data chunk holds " + std::to_string(data.cksize) +
                        " bytes: DirectSound wants at least 4");
     if (data.cksize > maxBufferBytes)
         return refused("the data chunk holds " + std::to_string(data.cksize) +
                        " bytes: DirectSound takes at most 268435455");
-    const LONG fileSize = mmioSeek(h, 0, SEEK_END);
-    if (fileSize >= 0 && std::uint64_t{data.dwDataOffset} + data.cksize > static_cast<std::uint64_t>(fileSize))
-        return refused("the data chunk declares " + std::to_string(data.cksize) + " bytes but the file ends after " +
-                       std::to_string(static_cast<std::uint64_t>(fileSize) - data.dwDataOffset));
 
     // The module's own reader has the last word.
     WaveFile wave;
     if (FAILED(wave.open(path.c_str()))) return refused("the module's WAV reader refuses it");
-    return {};
+    return {WaveCheck::Verdict::Plays, flawOfAPlayingFile(layout)};
 }
 
 }  // namespace kob::host

@@ -1,10 +1,12 @@
 // Whether the module can play a WAV file, and if not why: the checks of its
-// WAV reader (RIFF WAVE, a "fmt " chunk of at least 16 bytes, a "data" chunk
-// inside the RIFF chunk), of DirectSound's CreateSoundBuffer (PCM, 1 or 2
-// channels, 8 or 16 bits, block align and byte rate that agree, 100 to
-// 200000 Hz, 4 bytes to 0x0FFFFFFF of data) and of the fill (the declared
-// data lies within the file). A missing file is what the module answers with
-// the ErrorFlag value; every other refusal leaves the slot silent.
+// WAV reader (RIFF WAVE, a "fmt " chunk of at least 16 bytes, a "data" chunk,
+// searched for from a start inside the RIFF chunk's declared end as the reader
+// computes it), of DirectSound's CreateSoundBuffer (PCM, 1 or 2 channels, 8 or
+// 16 bits, block align and byte rate that agree, 100 to 200000 Hz, 4 bytes to
+// 0x0FFFFFFF of data) and of the fill (the declared data lies within the
+// file). A missing file is what the module answers with the ErrorFlag value;
+// every other refusal leaves the slot silent. Where a size field misleads the
+// reader, the reason says which and the sizes the header should have.
 #pragma once
 
 #include <string>
@@ -13,7 +15,10 @@ namespace kob::host {
 
 struct WaveCheck {
     enum class Verdict { Plays, Missing, Refused } verdict = Verdict::Plays;
-    std::string reason;  // empty when it plays
+    // Why it does not play; for a file that plays, what is wrong with its
+    // sizes all the same (a RIFF size or a chunk running past the end of the
+    // file), or empty.
+    std::string reason;
 };
 
 // `path` as the module gets it: a Windows path, a relative one resolved from

@@ -156,6 +156,15 @@ std::vector<FormatCase> formatCases() {
         const auto fmtEnd = static_cast<LONG>(file.endOffset());
         cases.push_back({"fmt outside the RIFF's declared size", file.data(samples).build(), true, pcmRecord, fmtEnd});
     }
+    // The RIFF chunk's end is its offset (8) plus its size in 32 bits: up to
+    // 0xFFFFFFF7 it lies past everything, from 0xFFFFFFF8 on it wraps round
+    // to before "fmt ", which is then not searched for.
+    cases.push_back({"RIFF size 0xFFFFFFF7", RiffBuilder().declaredSize(0xFFFFFFF7u).fmt(pcm).data(samples).build(),
+                     true, pcmRecord, 36});
+    cases.push_back({"RIFF size 0xFFFFFFF8", RiffBuilder().declaredSize(0xFFFFFFF8u).fmt(pcm).data(samples).build(),
+                     false, ""});
+    cases.push_back({"RIFF size 0xFFFFFFFF, as a streaming writer leaves it",
+                     RiffBuilder().declaredSize(0xFFFFFFFFu).fmt(pcm).data(samples).build(), false, ""});
     cases.push_back({"RIFF form not WAVE", RiffBuilder("AVI ").fmt(pcm).data(samples).build(), false, ""});
     cases.push_back({"RIFX instead of RIFF", RiffBuilder().riffId("RIFX").fmt(pcm).data(samples).build(), false,
                      ""});

@@ -39,6 +39,11 @@ std::vector<Case> cases() {
         {"not_pcm", config("") + "[Sounds]\nSound00=float.wav\nSound01=b.wav\n" + lvars, 4, "not PCM"},
         {"data_past_end", config("") + "[Sounds]\nSound00=a.wav\nSound01=cut.wav\n" + lvars, 5,
          "the file ends after"},
+        {"riff_size_wraps", config("") + "[Sounds]\nSound00=streamed.wav\nSound01=b.wav\n" + lvars, 4,
+         "streamed.wav: RIFF size 0xFFFFFFFF: the simulator's reader computes the file's end past 4 GB and wraps "
+         "round to 7, before the first chunk; this file will not load"},
+        {"riff_size_past_end_plays", config("") + "[Sounds]\nSound00=a.wav\nSound01=riff_large.wav\n" + lvars, 5,
+         "riff_large.wav: RIFF size 0xFFFFFFF0 says the file has 4294967288 bytes but it has 844: it plays"},
         {"same_variable", config("") + sounds + "[LVars]\nLvar00=gear\nLvar01=gear\n", 8,
          "slots 0 and 1 share the variable gear"},
         {"same_variable_in_other_case", config("") + sounds + "[LVars]\nLvar00=Gear\nLvar01=gEAR\n", 8,
@@ -97,6 +102,12 @@ protected:
         floating.formatTag = 3;
         dir.write("root/float.wav", test::wavFile(floating, tone));
         dir.write("root/cut.wav", test::RiffBuilder().fmt(mono16).data(tone, {.declaredSize = 100000}).build());
+        dir.write("root/streamed.wav", test::RiffBuilder()
+                                           .declaredSize(0xFFFFFFFFu)
+                                           .fmt(mono16)
+                                           .data(tone, {.declaredSize = 0xFFFFFFFFu})
+                                           .build());
+        dir.write("root/riff_large.wav", test::RiffBuilder().declaredSize(0xFFFFFFF0u).fmt(mono16).data(tone).build());
     }
     void TearDown() override { platform::reset(); }
     ConfigCheck check(const std::string& ini) { return checkConfiguration(dir.write("kob.ini", ini), dir.path() / "root"); }

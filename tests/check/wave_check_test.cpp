@@ -30,7 +30,7 @@ struct Case {
     const char* name;
     std::string bytes;
     Verdict verdict;
-    const char* reason;  // a part of it
+    const char* reason;  // a part of it; for a file that plays, "" when nothing is wrong with it
 };
 
 std::string samples(std::size_t n) { return std::string(n, '\x10'); }
@@ -67,6 +67,62 @@ std::vector<Case> cases() {
         // on past the form's end, as on Windows, so the sound still plays.
         {"data_past_riff", RiffBuilder().declaredSize(4 + 24).fmt(mono16).data(samples(64)).build(),
          Verdict::Plays, ""},
+        // The reader adds the RIFF size to the form's offset (8) in 32 bits:
+        // from 0xFFFFFFF8 on the end wraps round to before the first chunk.
+        {"riff_size_FFFFFFFF", RiffBuilder().declaredSize(0xFFFFFFFFu).fmt(mono16).data(samples(64)).build(),
+         Verdict::Refused,
+         "RIFF size 0xFFFFFFFF: the simulator's reader computes the file's end past 4 GB and wraps round to 7, "
+         "before the first chunk; this file will not load (a writer that streams leaves this size when it is not "
+         "finished); rewrite its header with the RIFF size 100 (the file's size less 8)"},
+        {"riff_size_FFFFFFF8", RiffBuilder().declaredSize(0xFFFFFFF8u).fmt(mono16).data(samples(64)).build(),
+         Verdict::Refused, "RIFF size 0xFFFFFFF8: the simulator's reader computes the file's end past 4 GB and wraps "
+                           "round to 0, before the first chunk; this file will not load; rewrite its header"},
+        {"riff_size_FFFFFFF7", RiffBuilder().declaredSize(0xFFFFFFF7u).fmt(mono16).data(samples(64)).build(),
+         Verdict::Plays,
+         "RIFF size 0xFFFFFFF7 says the file has 4294967295 bytes but it has 108: it plays, but from 0xFFFFFFF8 on "
+         "the simulator's reader computes the file's end past 4 GB, wraps and does not load it; rewrite its header "
+         "with the RIFF size 100 (the file's size less 8)"},
+        {"riff_size_larger", RiffBuilder().declaredSize(1000).fmt(mono16).data(samples(64)).build(), Verdict::Plays,
+         "RIFF size 0x000003E8 says the file has 1008 bytes but it has 108: it plays; rewrite its header with the "
+         "RIFF size 100"},
+        {"riff_size_zero", RiffBuilder().declaredSize(0).fmt(mono16).data(samples(64)).build(), Verdict::Refused,
+         "RIFF size 0 ends the RIFF chunk before its first chunk, so the reader finds no \"fmt \" chunk; rewrite its "
+         "header with the RIFF size 100"},
+        {"streaming_sizes_unset",
+         RiffBuilder().declaredSize(0xFFFFFFFFu).fmt(mono16).data(samples(64), {.declaredSize = 0xFFFFFFFFu}).build(),
+         Verdict::Refused,
+         "rewrite its header with the RIFF size 100 (the file's size less 8) and the data chunk's size 64 (the bytes "
+         "after its header"},
+        {"data_size_FFFFFFFF", RiffBuilder().fmt(mono16).data(samples(64), {.declaredSize = 0xFFFFFFFFu}).build(),
+         Verdict::Refused,
+         "the data chunk declares 4294967295 bytes but the file ends after 64: DirectSound refuses a buffer that "
+         "large; rewrite its header with the data chunk's size 64 (the bytes after its header"},
+        {"data_FFFFFFF0_before_fmt", RiffBuilder().data(samples(64), {.declaredSize = 0xFFFFFFF0u}).fmt(mono16).build(),
+         Verdict::Refused,
+         "the \"data\" chunk at offset 12 declares 0xFFFFFFF0 bytes but the file holds 88: the reader steps over it, "
+         "off the end of the file, and finds no \"fmt \" chunk; rewrite its header with the data chunk's size 88"},
+        {"data_one_byte_short", RiffBuilder().fmt(mono16).data(samples(64), {.declaredSize = 65}).build(),
+         Verdict::Refused, "declares 65 bytes but the file ends after 64: the module's fill fails at the end of the file"},
+        {"list_FFFFFFF0_before_fmt",
+         RiffBuilder().chunk("LIST", "INFO", {.declaredSize = 0xFFFFFFF0u}).fmt(mono16).data(samples(64)).build(),
+         Verdict::Refused,
+         "the \"LIST\" chunk at offset 12 declares 0xFFFFFFF0 bytes but the file holds 100: the reader steps over it, "
+         "off the end of the file, and finds no \"fmt \" chunk; give the \"LIST\" chunk at offset 12 its true size or "
+         "leave it out"},
+        {"list_FFFFFFFF_after_data",
+         RiffBuilder().fmt(mono16).data(samples(64)).chunk("LIST", "INFO", {.declaredSize = 0xFFFFFFFFu}).build(),
+         Verdict::Plays,
+         "the \"LIST\" chunk at offset 108 declares 0xFFFFFFFF bytes but the file holds 4: it plays, as the reader "
+         "finds what it needs before it; give the \"LIST\" chunk at offset 108 its true size or leave it out"},
+        // An odd chunk last without its pad byte, counted by the RIFF size or not: nothing to fix.
+        {"odd_data_last_unpadded", RiffBuilder().fmt(mono16).data(samples(65), {.padded = false}).build(),
+         Verdict::Plays, ""},
+        {"riff_size_counts_missing_pad",
+         RiffBuilder().declaredSize(4 + 24 + 8 + 66).fmt(mono16).data(samples(65), {.padded = false}).build(),
+         Verdict::Plays, ""},
+        {"odd_list_last_unpadded",
+         RiffBuilder().fmt(mono16).data(samples(64)).chunk("LIST", "INFOx", {.padded = false}).build(), Verdict::Plays,
+         ""},
     };
 }
 
@@ -105,6 +161,9 @@ TEST_P(WaveCheckTest, GivesTheReasonAndAgreesWithTheModule) {
     const WaveCheck check = checkWave(path);
     EXPECT_EQ(check.verdict, c.verdict) << check.reason;
     EXPECT_NE(check.reason.find(c.reason), std::string::npos) << check.reason;
+    if (c.verdict == Verdict::Plays && std::string(c.reason).empty()) {
+        EXPECT_EQ(check.reason, "") << "nothing is wrong with it";
+    }
     EXPECT_EQ(check.verdict == Verdict::Plays, modulePlays(path));
 }
 

@@ -310,6 +310,135 @@ TEST_F(Mmio, DescendRefusesAStartAtOrPastTheParentsEnd) {
     }
 }
 
+TEST_F(Mmio, ParentsEndIsItsOffsetPlusItsSizeIn32Bits) {
+    // The form's first chunk starts at 12; the parent's end, 8 + its size,
+    // wraps round past 2^32 and then refuses a start that lies before it.
+    struct Case {
+        DWORD riffSize;
+        MMRESULT result;
+    };
+    const std::vector<Case> cases = {
+        {0xFFFFFFF0u, MMSYSERR_NOERROR},      // ends at 0xFFFFFFF8
+        {0xFFFFFFF7u, MMSYSERR_NOERROR},      // ends at 0xFFFFFFFF
+        {0xFFFFFFF8u, MMIOERR_CHUNKNOTFOUND}, // ends at 0
+        {0xFFFFFFFCu, MMIOERR_CHUNKNOTFOUND}, // ends at 4
+        {0xFFFFFFFFu, MMIOERR_CHUNKNOTFOUND}, // ends at 7, as a streaming writer leaves it
+        {0x80000000u, MMSYSERR_NOERROR},      // no wrap: the comparison is unsigned
+    };
+    for (const auto& c : cases) {
+        for (UINT flags : {0u, static_cast<UINT>(MMIO_FINDCHUNK)}) {
+            SCOPED_TRACE(testing::Message() << std::hex << c.riffSize << " flags " << flags);
+            HMMIO handle = open(RiffBuilder().declaredSize(c.riffSize).fmt(WaveFormat::pcm(1, 8000, 8)).build());
+            MMCKINFO riff{};
+            ASSERT_EQ(mmioDescend(handle, &riff, nullptr, 0), MMSYSERR_NOERROR);
+            MMCKINFO chunk{};
+            chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
+            EXPECT_EQ(mmioDescend(handle, &chunk, &riff, flags), c.result);
+            EXPECT_EQ(position(handle), c.result == MMSYSERR_NOERROR ? 20 : 12);
+            mmioClose(handle, 0);
+        }
+    }
+}
+
+TEST_F(Mmio, AscentAddsOffsetSizeAndPadIn32Bits) {
+    struct Case {
+        DWORD dataOffset;
+        DWORD size;
+        LONG positionAfter;  // from 10
+    };
+    const std::vector<Case> cases = {
+        {44, 0xFFFFFFFFu, 44},         // 44 + 0xFFFFFFFF + pad wraps round to 44
+        {44, 0xFFFFFFF0u, 28},
+        {8, 0xFFFFFFF9u, 2},           // a RIFF size of 0xFFFFFFF9
+        {8, 0xFFFFFFF7u, 0},           // 0xFFFFFFFF, and the pad byte wraps it to 0
+        {8, 0x7FFFFFF6u, 0x7FFFFFFE},  // the last positions there are
+        {44, 0x80000000u, 10},         // no position: it stays
+        {44, 0x7FFFFFFFu, 10},
+    };
+    HMMIO handle = open(RiffBuilder().chunk("data", "xyz").build());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dataOffset << " + " << std::hex << c.size);
+        ASSERT_EQ(mmioSeek(handle, 10, SEEK_SET), 10);
+        MMCKINFO chunk{};
+        chunk.dwDataOffset = c.dataOffset;
+        chunk.cksize = c.size;
+        EXPECT_EQ(mmioAscend(handle, &chunk, 0), MMSYSERR_NOERROR);
+        EXPECT_EQ(position(handle), c.positionAfter);
+    }
+    mmioClose(handle, 0);
+}
+
+TEST_F(Mmio, SearchStepsWrapRoundAndEndWhereTheyCannotGoOn) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* lastSeen;  // ckid of the record after the failed search
+        DWORD lastSize;
+        LONG failedAt;
+    };
+    const std::string wave = RiffBuilder().build().substr(0, 12);
+    const std::vector<Case> cases = {
+        // 20 + 0xFFFFFFF0 steps back to 4: the RIFF size and "WAVE" read as a
+        // header, whose odd size steps past a pad byte too.
+        {"back to the RIFF size", RiffBuilder().chunk("LIST", "INFO", {.declaredSize = 0xFFFFFFF0u}).build(), "",
+         mmioFOURCC('W', 'A', 'V', 'E'), static_cast<LONG>(12 + mmioFOURCC('W', 'A', 'V', 'E') + 1)},
+        // 20 + 0xFFFFFFF8 steps back onto the same header: searched for ever on Windows.
+        {"back onto itself", RiffBuilder().chunk("LIST", "INFO", {.declaredSize = 0xFFFFFFF8u}).build(), "LIST",
+         0xFFFFFFF8u, 12},
+        {"to 2^31", RiffBuilder().chunk("LIST", "INFO", {.declaredSize = 0x80000000u}).build(), "LIST", 0x80000000u,
+         0x7FFFFFFF},
+        // A header cut short overwrites the start of the last one stepped over.
+        {"header cut short", RiffBuilder().chunk("data", "xy").raw("LIS").build(), "LISa", 2, 22},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HMMIO handle = open(c.bytes);
+        ASSERT_EQ(mmioSeek(handle, 12, SEEK_SET), 12);
+        MMCKINFO chunk{};
+        chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
+        EXPECT_EQ(mmioDescend(handle, &chunk, nullptr, MMIO_FINDCHUNK), MMIOERR_CHUNKNOTFOUND);
+        if (*c.lastSeen) {
+            EXPECT_EQ(chunk.ckid, mmioFOURCC(c.lastSeen[0], c.lastSeen[1], c.lastSeen[2], c.lastSeen[3]));
+        } else {
+            EXPECT_EQ(chunk.dwDataOffset, 12u) << "the header read at 4";
+        }
+        EXPECT_EQ(chunk.cksize, c.lastSize);
+        EXPECT_EQ(position(handle), c.failedAt);
+        mmioClose(handle, 0);
+    }
+    // Without a search too: the caller's record keeps what the bytes do not reach.
+    HMMIO handle = open(wave + "ab");
+    ASSERT_EQ(mmioSeek(handle, 12, SEEK_SET), 12);
+    MMCKINFO chunk{};
+    chunk.ckid = mmioFOURCC('z', 'z', 'z', 'z');
+    chunk.cksize = 77;
+    EXPECT_EQ(mmioDescend(handle, &chunk, nullptr, 0), MMIOERR_CHUNKNOTFOUND);
+    EXPECT_EQ(chunk.ckid, mmioFOURCC('a', 'b', 'z', 'z'));
+    EXPECT_EQ(chunk.cksize, 77u);
+    EXPECT_EQ(position(handle), 12);
+    mmioClose(handle, 0);
+}
+
+TEST_F(Mmio, DescendRefusesAStartBeforeTheParentsData) {
+    HMMIO handle = open(RiffBuilder().fmt(WaveFormat::pcm(1, 8000, 8)).build());
+    MMCKINFO riff{};
+    ASSERT_EQ(mmioDescend(handle, &riff, nullptr, 0), MMSYSERR_NOERROR);
+    for (LONG start : {0, 4, 7}) {
+        SCOPED_TRACE(start);
+        ASSERT_EQ(mmioSeek(handle, start, SEEK_SET), start);
+        MMCKINFO chunk{};
+        EXPECT_EQ(mmioDescend(handle, &chunk, &riff, 0), MMIOERR_CHUNKNOTFOUND);
+        EXPECT_EQ(position(handle), start);
+        EXPECT_EQ(chunk.cksize, 0u) << "nothing was read";
+    }
+    // From the form type on, whatever lies there is read as a header.
+    ASSERT_EQ(mmioSeek(handle, 8, SEEK_SET), 8);
+    MMCKINFO chunk{};
+    EXPECT_EQ(mmioDescend(handle, &chunk, &riff, 0), MMSYSERR_NOERROR);
+    EXPECT_EQ(chunk.ckid, mmioFOURCC('W', 'A', 'V', 'E'));
+    mmioClose(handle, 0);
+}
+
 TEST_F(Mmio, FindChunkInsideAListAndFindListByFormType) {
     const std::string info = std::string("INFO") + "INAM" + le32(3) + "abc" + '\0' + "ICMT" + le32(2) + "hi";
     const RiffBuilder file = RiffBuilder().chunk("LIST", std::string("adtl")).chunk("LIST", info).chunk("data", "z");

@@ -1,6 +1,7 @@
 #include "wave_corpus.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "wav_builder.h"
 
@@ -26,6 +27,78 @@ WaveFormat format(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
 
 // A "fmt " chunk of exactly these bytes, whatever they say.
 std::string fmtOf(const WaveFormat& f, std::size_t length) { return (f.bytes() + std::string(64, '\0')).substr(0, length); }
+
+std::string hexName(const char* stem, std::uint32_t size) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s_%08X.wav", stem, static_cast<unsigned>(size));
+    return text;
+}
+
+// Size fields near 2^32, where a reader that adds a chunk's size to its offset
+// in 32 bits wraps: every RIFF size a streaming writer may leave behind
+// (0xFFFFFFF0 is in the main list), the signed limit, and data and LIST
+// chunks of such sizes before and after the format. No size here steps a
+// search back onto a header it has read, which would search for ever.
+void addSizesNearFourGigabytes(std::vector<WaveCorpusFile>& files, const WaveFormat& mono16,
+                               const std::string& tone16, const std::string& info) {
+    for (std::uint32_t size = 0xFFFFFFF1u; size != 0; ++size)
+        files.push_back({hexName("riff_size", size), RiffBuilder().declaredSize(size).fmt(mono16).data(tone16).build()});
+    for (std::uint32_t size : {0x7FFFFFF7u, 0x7FFFFFF8u, 0x7FFFFFFFu, 0x80000000u})
+        files.push_back({hexName("riff_size", size), RiffBuilder().declaredSize(size).fmt(mono16).data(tone16).build()});
+    files.push_back({"riff_size_zero.wav", RiffBuilder().declaredSize(0).fmt(mono16).data(tone16).build()});
+    // What a streaming writer leaves when it never comes back to its header.
+    files.push_back({"streaming_sizes_unset.wav", RiffBuilder()
+                                                      .declaredSize(0xFFFFFFFFu)
+                                                      .fmt(mono16)
+                                                      .data(tone16, {.declaredSize = 0xFFFFFFFFu})
+                                                      .build()});
+    files.push_back({"streaming_sizes_zero.wav",
+                     RiffBuilder().declaredSize(0).fmt(mono16).data(tone16, {.declaredSize = 0}).build()});
+    for (std::uint32_t size : {0xFFFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFF0u}) {
+        files.push_back(
+            {hexName("data_size", size), RiffBuilder().fmt(mono16).data(tone16, {.declaredSize = size}).build()});
+    }
+    // Searching past a data chunk of 0x7FFFFFFF or 0x80000000 bytes steps to a
+    // position of 2^31 or more, after which Wine's search reads bytes that are
+    // not where it says they are (docs/wine.md): not compared. The LIST
+    // chunks of such sizes come after everything searched for.
+    for (std::uint32_t size : {0xFFFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFF0u, 0x80000000u, 0x7FFFFFFFu}) {
+        files.push_back({hexName("list_size_after_data", size),
+                         RiffBuilder().fmt(mono16).data(tone16).chunk("LIST", info, {.declaredSize = size}).build()});
+    }
+    // Stepped over on the way to "fmt ": the next header's offset wraps to 4
+    // (the RIFF size field) or 18 (inside the chunk's own header and data).
+    for (std::uint32_t size : {0xFFFFFFF0u, 0xFFFFFFFEu}) {
+        files.push_back({hexName("data_before_fmt_size", size),
+                         RiffBuilder().data(tone16, {.declaredSize = size}).fmt(mono16).build()});
+        files.push_back({hexName("list_before_fmt_size", size),
+                         RiffBuilder().chunk("LIST", info, {.declaredSize = size}).fmt(mono16).data(tone16).build()});
+    }
+}
+
+// Odd sizes where the file ends: the pad byte missing after the last chunk,
+// or counted by the RIFF size but not there.
+void addOddSizesAtTheEnd(std::vector<WaveCorpusFile>& files, const WaveFormat& mono16, const std::string& tone16,
+                         const std::string& info) {
+    const std::string odd = pattern(1001, 16);
+    files.push_back({"riff_size_counts_missing_pad.wav", RiffBuilder()
+                                                             .declaredSize(4 + 24 + 8 + 1002)
+                                                             .fmt(mono16)
+                                                             .data(odd, {.padded = false})
+                                                             .build()});
+    files.push_back({"data_odd_one_past_end.wav",
+                     RiffBuilder().fmt(mono16).data(odd, {.declaredSize = 1001}).build().substr(0, 44 + 1000)});
+    files.push_back({"list_odd_last_unpadded.wav",
+                     RiffBuilder().fmt(mono16).data(tone16).chunk("LIST", info, {.padded = false}).build()});
+    files.push_back({"junk_odd_last_unpadded.wav",
+                     RiffBuilder().fmt(mono16).data(tone16).chunk("junk", pattern(7, 17), {.padded = false}).build()});
+    // A header cut short where a search or a descent ends.
+    files.push_back({"header_cut_short_last.wav", RiffBuilder().fmt(mono16).data(tone16).raw("LIS").build()});
+    files.push_back({"header_cut_short_after_odd.wav",
+                     RiffBuilder().fmt(mono16).data(odd, {.padded = false}).raw("LIST\x05").build()});
+    files.push_back({"fmt_odd_last_unpadded.wav",
+                     RiffBuilder().data(tone16).chunk("fmt ", fmtOf(mono16, 17), {.padded = false}).build()});
+}
 
 }  // namespace
 
@@ -112,6 +185,8 @@ std::vector<WaveCorpusFile> waveCorpus() {
         {"riff_only.wav", "RIFF" + le32(4) + "WAVE"},
         {"riff_short.wav", "RIFF" + le32(4)},
     };
+    addSizesNearFourGigabytes(files, mono16, tone16, info);
+    addOddSizesAtTheEnd(files, mono16, tone16, info);
     return files;
 }
 

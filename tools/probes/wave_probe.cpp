@@ -6,6 +6,7 @@
 // compared.
 //
 // wave_probe OUTPUT FILE...
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,6 +20,8 @@
 namespace {
 
 using kob::probe::escaped;
+
+constexpr DWORD largestWholeRead = DWORD{1} << 24;
 
 std::string hex32(std::uint32_t value) {
     char text[11];
@@ -98,7 +101,9 @@ void probeWaveFile(kob::probe::Output& out, const char* path) {
     out.line("  read past end -> " + hex32(static_cast<std::uint32_t>(after)) + " count=" + std::to_string(count));
     const HRESULT rewound = wave.seekToData();
     out.line(" rewind " + hex32(static_cast<std::uint32_t>(rewound)) + " data=" + chunk(wave.dataChunk));
-    if (SUCCEEDED(rewound)) readInParts(out, wave, {wave.dataChunk.cksize});
+    // The whole chunk in one request, as the module's fill asks for it; a size
+    // near 4 GB that the file does not hold is asked for in 16 MiB parts.
+    if (SUCCEEDED(rewound)) readInParts(out, wave, {std::min(wave.dataChunk.cksize, largestWholeRead)});
 }
 
 // The chunks as mmioDescend and mmioAscend see them, one level below RIFF.
@@ -109,7 +114,8 @@ void probeChunks(kob::probe::Output& out, const char* path) {
         return;
     }
     MMCKINFO riff = {};
-    MMRESULT result = mmioDescend(handle, &riff, nullptr, 0);
+    const MMRESULT descended = mmioDescend(handle, &riff, nullptr, 0);
+    MMRESULT result = descended;
     out.line(" descend " + std::to_string(result) + " " + chunk(riff) + " at " +
              std::to_string(mmioSeek(handle, 0, SEEK_CUR)));
     for (int i = 0; result == 0 && i < 16; ++i) {
@@ -120,6 +126,21 @@ void probeChunks(kob::probe::Output& out, const char* path) {
         const MMRESULT ascended = mmioAscend(handle, &inner, 0);
         out.line("  ascend " + std::to_string(ascended) + " at " + std::to_string(mmioSeek(handle, 0, SEEK_CUR)));
     }
+    // Descents inside the form from before, at and after the form type: which
+    // starts the parent refuses.
+    for (LONG start : {0, 4, 7, 8, 11, 12}) {
+        if (descended != 0) break;
+        MMCKINFO inner = {};
+        mmioSeek(handle, start, SEEK_SET);
+        const MMRESULT from = mmioDescend(handle, &inner, &riff, 0);
+        out.line(" descend from " + std::to_string(start) + " " + std::to_string(from) + " " + chunk(inner) + " at " +
+                 std::to_string(mmioSeek(handle, 0, SEEK_CUR)));
+    }
+    // Out of the form: past its declared size and pad byte, however far that is.
+    if (descended == 0) {
+        const MMRESULT ascended = mmioAscend(handle, &riff, 0);
+        out.line(" ascend " + std::to_string(ascended) + " at " + std::to_string(mmioSeek(handle, 0, SEEK_CUR)));
+    }
     const LONG fileSize = mmioSeek(handle, 0, SEEK_END);
     for (FOURCC wanted : {kob::dataChunkId, mmioFOURCC('L', 'I', 'S', 'T')}) {
         MMCKINFO found = {};
@@ -128,7 +149,7 @@ void probeChunks(kob::probe::Output& out, const char* path) {
         const MMRESULT searched = mmioDescend(handle, &found, nullptr, MMIO_FINDCHUNK);
         // A failed search leaves the four bytes after the last header as the
         // form type; past the end of the file they are whatever was in memory.
-        if (searched != 0 && static_cast<LONG>(found.dwDataOffset) + 4 > fileSize) found.fccType = 0;
+        if (searched != 0 && std::int64_t{found.dwDataOffset} + 4 > fileSize) found.fccType = 0;
         out.line(" find " + fourcc(wanted) + " from " + std::to_string(from) + " -> " + std::to_string(searched) +
                  " " + chunk(found) + " at " + std::to_string(mmioSeek(handle, 0, SEEK_CUR)));
     }
