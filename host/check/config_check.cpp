@@ -155,7 +155,8 @@ private:
             report(text_.firstNonAsciiLine,
                    where + "the simulator reads this " + std::string(encodingName(text_.encoding)) +
                        " file as Unicode and hands the module its text in the machine's ANSI code page "
-                       "(Windows-1252 on Western machines), where a character the code page lacks becomes '?', "
+                       "(Windows-1252 on Western machines), where a character the code page lacks becomes '?' or a "
+                       "near letter, "
                        "so a WAV path or variable name with it does not match; keep names ASCII");
     }
 
