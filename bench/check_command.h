@@ -1,4 +1,5 @@
-// kob-bench check INI [--root DIR]: the findings as FILE:LINE: WHAT, then a
+// kob-bench check INI [--root DIR] [--parameter TEXT]: the findings (about
+// the parameter first, then the INI file's) as FILE:LINE: WHAT, then a
 // summary line. Exit status 0 with no findings, 1 with some.
 #pragma once
 

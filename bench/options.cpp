@@ -13,7 +13,7 @@ std::string usageText() {
                "usage: kob-bench run SCENARIO [--render OUT.wav] [--trace OUT.csv] [--timeline OUT.png|OUT.svg]\n"
                "                              [--fps N] [--quiet] [--module PATH] [--root DIR]\n"
                "                              [--x87-precision 24|53|64]\n"
-               "       kob-bench check INI [--root DIR]\n"
+               "       kob-bench check INI [--root DIR] [--parameter TEXT]\n"
                "\n"
                "Loads the sound gauge module as the simulator does, runs the scenario's updates\n"
                "(18 per second unless --fps says otherwise) and checks its expectations.\n"
@@ -28,12 +28,15 @@ std::string usageText() {
                "                    for check: the simulator's folder, default the current folder)\n"
                "  --x87-precision N the x87 precision control, in bits, set before the module is\n"
                "                    loaded, as a host process may set it (32-bit builds only)\n"
+               "  --parameter TEXT  check only: the gauge's parameter string as panel.cfg gives it\n"
+               "                    (after the gauge's position and size); it must lead from the\n"
+               "                    simulator's folder (--root) to INI\n"
                "\n"
                "check reports, as FILE:LINE: WHAT, everything in the INI file and its WAV files\n"
                "that the module would silently get wrong.\n"
                "\n"
                "Scenario lines (T: seconds from the first update; # starts a comment):\n"
-               "  config PATH | root DIR | end T\n"
+               "  config PATH | parameter TEXT | root DIR | end T\n"
                "  T set NAME VALUE | T expect NAME VALUE | T expect audio sound|silence\n"
                "  T sim sound N | T sim pause | T sim resume | T sim timeofday N | T sim global absent|present\n"
                "  T click previous|next | T expect-text file|variable|number TEXT\n"
@@ -64,7 +67,11 @@ Options parseOptions(std::span<char* const> arguments) {
         };
         if (arg == "--root") options.root = value();
         else if (arg == "--help" || arg == "-h") options.help = true;
-        else if (check && arg.starts_with("-")) throw UsageError("check takes only --root, not `" + std::string(arg) + "`");
+        else if (check && arg == "--parameter") options.parameter = value();
+        else if (check && arg.starts_with("-"))
+            throw UsageError("check takes only --root and --parameter, not `" + std::string(arg) + "`");
+        else if (arg == "--parameter")
+            throw UsageError("--parameter is check's; a scenario gives the gauge's parameter with a `parameter` line");
         else if (arg == "--render") options.render = value();
         else if (arg == "--trace") options.trace = value();
         else if (arg == "--timeline") {

@@ -25,6 +25,8 @@ struct Options {
     std::optional<std::filesystem::path> timeline;  // .png or .svg
     std::optional<std::filesystem::path> module;
     std::optional<std::filesystem::path> root;
+    // check: the gauge's parameter string as panel.cfg gives it.
+    std::optional<std::string> parameter;
     double framesPerSecond = 18.0;
     bool quiet = false;
     // The x87 precision control (24, 53 or 64 bits) set before the module is

@@ -97,6 +97,11 @@ public:
     virtual std::uint8_t* registerSimulatorModule(std::span<std::uint8_t> contents) = 0;
     virtual void unregisterSimulatorModule() = 0;
     virtual void registerSimulatorWindow() = 0;
+    // The machine's Windows folder, where the profile calls look for an INI
+    // file named without any folder: the system's own is there already
+    // (under Wine the prefix's C:\windows); the portable platform is told
+    // the bench's stand-in (docs/bench.md).
+    virtual void setUpWindowsFolder() = 0;
 
     // ---- Sound.
     // Where the time between two updates goes: rendered by the mixer, or

@@ -65,6 +65,14 @@ public:
     }
     void unregisterSimulatorModule() override { platform::unregisterModule("GLOBAL.DLL"); }
     void registerSimulatorWindow() override { platform::registerWindow("FS98MAIN"); }
+    // A folder the bench does not create: like the simulator machine's
+    // Windows folder it holds no designer's INI file, unless one is put there.
+    void setUpWindowsFolder() override {
+        std::error_code error;
+        std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+        if (error) temporary = "/tmp";
+        platform::setWindowsFolder((temporary / "kob-bench-windows").string());
+    }
 
     std::unique_ptr<AudioOutput> openOutput(double framesPerSecond) override {
         return std::make_unique<MixerOutput>(framesPerSecond);

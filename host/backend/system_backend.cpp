@@ -72,6 +72,8 @@ public:
         FreeLibrary(simulatorModule_);
         simulatorModule_ = nullptr;
     }
+    // The system's own Windows folder serves as it is.
+    void setUpWindowsFolder() override {}
     void registerSimulatorWindow() override {
         if (simulatorWindow_) return;
         WNDCLASSA windowClass = {};

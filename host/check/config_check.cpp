@@ -94,6 +94,7 @@ public:
     }
 
     ConfigCheck run() {
+        checkEncoding();
         checkRepeats();
         for (const ConfigKey& key : keys_)
             if (!key.perSlot) checkValue(key);
@@ -102,6 +103,7 @@ public:
         checkVariables();
         checkWaves();
         result_.slotCount = slotCount_;
+        result_.encoding = std::string(encodingName(text_.encoding));
         std::stable_sort(result_.findings.begin(), result_.findings.end(),
                          [](const Finding& a, const Finding& b) { return a.line < b.line; });
         return std::move(result_);
@@ -131,6 +133,31 @@ private:
     std::string nameValue(const ConfigKey& key) const {
         const std::string value = readModuleValue(ini_, key, key.name);
         return value.empty() && key.emptyDefault ? key.emptyDefault : value;
+    }
+
+    // What the simulator makes of characters beyond ASCII, by how the file is
+    // saved: a file with a byte-order mark is read as Unicode and handed to
+    // the module in the machine's ANSI code page; one without, byte for byte
+    // in that code page. And a mark inside the file is text.
+    void checkEncoding() {
+        for (const std::size_t line : text_.markLines)
+            report(line, "a byte-order mark starts this line (files joined?): the simulator reads it as text, so "
+                         "a section here is no section and a key here has another name; delete it");
+        if (text_.firstNonAsciiLine == 0) return;
+        const std::string where = "\"" + text_.firstNonAsciiText + "\" is not plain ASCII: ";
+        if (text_.encoding == IniEncoding::Bytes)
+            report(text_.firstNonAsciiLine,
+                   where + "without a byte-order mark the simulator reads each byte as a character of the "
+                           "machine's ANSI code page (Windows-1252 on Western machines), so what was saved as "
+                           "UTF-8 changes (\"\xC3\xA9\" reaches the module as \"\xC3\x83\xC2\xA9\") and a WAV path or "
+                           "variable name with it does not match; keep names ASCII");
+        else
+            report(text_.firstNonAsciiLine,
+                   where + "the simulator reads this " + std::string(encodingName(text_.encoding)) +
+                       " file as Unicode and hands the module its text in the machine's ANSI code page "
+                       "(Windows-1252 on Western machines), where a character the code page lacks becomes '?' or a "
+                       "near letter, "
+                       "so a WAV path or variable name with it does not match; keep names ASCII");
     }
 
     // Only the first section of a name is read, and in it only the first key of a name.

@@ -15,19 +15,16 @@
 #include <vector>
 
 #include "config/config_rules.h"
+#include "host/check/finding.h"
 
 namespace kob::host {
-
-struct Finding {
-    std::size_t line = 0;  // 0: the file as a whole
-    std::string message;
-};
 
 struct ConfigCheck {
     std::filesystem::path file;
     std::vector<Finding> findings;  // in line order
     int slotCount = 0;              // the sound slots the module will have
     std::size_t wavFilesChecked = 0;
+    std::string encoding;           // "UTF-16 LE" and so on; empty for a file without a byte-order mark
 };
 
 // The INI file cannot be read or the root is not a folder.

@@ -9,6 +9,7 @@ namespace kob::host {
 SimulatorStandIn::SimulatorStandIn() {
     setSoundState(1);
     backend().registerSimulatorWindow();
+    backend().setUpWindowsFolder();
     setPresent(true);
 }
 

@@ -13,7 +13,8 @@ namespace kob::host {
 
 class SimulatorStandIn {
 public:
-    // Present, sound on, time of day 0; the main window registered.
+    // Present, sound on, time of day 0; the main window registered and the
+    // machine's Windows folder set up.
     SimulatorStandIn();
     ~SimulatorStandIn();
     SimulatorStandIn(const SimulatorStandIn&) = delete;

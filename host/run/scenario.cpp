@@ -223,10 +223,15 @@ Scenario parseScenario(std::string_view text, const std::filesystem::path& file)
         if (line.empty()) continue;
         const LineParser p(SourceLine{file.string(), number}, line);
         const std::string_view first = p.word(0);
-        if (first == "config") {
-            if (p.size() < 2) p.fail("expected `config PATH`");
-            if (!scenario.config.empty()) p.fail("a second config line");
-            scenario.config = folder / p.restAfter(1);
+        if (first == "config" || first == "parameter") {
+            if (first == "config" && p.size() < 2) p.fail("expected `config PATH`");
+            if (scenario.configLine.line != 0)
+                p.fail((scenario.parameter.has_value() == (first == "parameter"))
+                           ? "a second " + std::string(first) + " line"
+                           : "both a config and a parameter line: give one (line " +
+                                 std::to_string(scenario.configLine.line) + " names the INI file already)");
+            if (first == "config") scenario.config = folder / p.restAfter(1);
+            else scenario.parameter = p.restAfter(1);
             scenario.configLine = p.where();
         } else if (first == "root") {
             if (p.size() < 2) p.fail("expected `root DIR`");
@@ -238,12 +243,14 @@ Scenario parseScenario(std::string_view text, const std::filesystem::path& file)
             if (end) p.fail("a second end line");
             end = p.time(1);
         } else {
-            if (p.size() < 2) p.fail("expected `T EVENT ...`, `config PATH`, `root DIR` or `end T`");
+            if (p.size() < 2)
+                p.fail("expected `T EVENT ...`, `config PATH`, `parameter TEXT`, `root DIR` or `end T`");
             const double t = p.time(0);
             scenario.events.push_back({t, p.where(), parseTimed(p)});
         }
     }
-    if (scenario.config.empty()) throw ScenarioError(file.string() + ": no `config PATH` line");
+    if (scenario.configLine.line == 0)
+        throw ScenarioError(file.string() + ": no `config PATH` line (or `parameter TEXT`)");
 
     double last = 0.0;
     for (const auto& e : scenario.events) last = std::max(last, e.time);

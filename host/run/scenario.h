@@ -80,8 +80,14 @@ struct ScenarioEvent {
 
 struct Scenario {
     std::filesystem::path file;
-    std::filesystem::path config;  // resolved against the scenario's folder
-    SourceLine configLine;
+    // The INI file, from a `config` line: resolved against the scenario's
+    // folder, handed to the gauge as a path with a folder. Empty when the
+    // scenario gives the `parameter` instead.
+    std::filesystem::path config;
+    // The gauge's parameter string exactly as panel.cfg gives it, from a
+    // `parameter` line: the module resolves it as the simulator does.
+    std::optional<std::string> parameter;
+    SourceLine configLine;  // the `config` or `parameter` line
     std::filesystem::path root;    // where relative WAV paths resolve
     double end = 0.0;              // the time of the last update
     std::vector<ScenarioEvent> events;  // by time, file order within a time

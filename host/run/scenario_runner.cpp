@@ -30,13 +30,22 @@ bool sameValue(double found, double expected) {
     return std::fabs(found - expected) <= 1e-9 * scale;
 }
 
-// The INI path as the gauge's parameter string: relative to the working
-// folder when that is shorter, as the string holds at most 129 characters.
+// The gauge's parameter string. A `parameter` line's text as it is. A
+// `config` file relative to the working folder when that is shorter (the
+// string holds at most 129 characters), and always with a folder: Windows
+// looks for a name without one ("c.ini") in its own folder, so "./c.ini"
+// reads the same file on every build.
 std::string parameterFor(const Scenario& scenario, const std::filesystem::path& root) {
-    const auto absolute = std::filesystem::weakly_canonical(scenario.config);
-    const auto relative = absolute.lexically_relative(std::filesystem::weakly_canonical(root));
-    std::string parameter = absolute.string();
-    if (!relative.empty() && relative.string().size() < parameter.size()) parameter = relative.string();
+    std::string parameter;
+    if (scenario.parameter) {
+        parameter = *scenario.parameter;
+    } else {
+        const auto absolute = std::filesystem::weakly_canonical(scenario.config);
+        auto relative = absolute.lexically_relative(std::filesystem::weakly_canonical(root));
+        if (!relative.empty() && !relative.has_parent_path()) relative = std::filesystem::path(".") / relative;
+        parameter = absolute.string();
+        if (!relative.empty() && relative.string().size() < parameter.size()) parameter = relative.string();
+    }
     if (parameter.size() > parameterLimit)
         throw ScenarioError(scenario.configLine.describe() + ": the INI path is longer than the gauge's " +
                             std::to_string(parameterLimit) + "-character parameter string: " + parameter);
@@ -53,7 +62,8 @@ public:
           readWatch_(session_.host(), activity_) {}
 
     static std::string prepare(const Scenario& scenario, const std::filesystem::path& root) {
-        if (!std::filesystem::is_regular_file(scenario.config))
+        // A `parameter` is handed over as it is, found or not, as the simulator does.
+        if (!scenario.parameter && !std::filesystem::is_regular_file(scenario.config))
             throw ScenarioError(scenario.configLine.describe() + ": no such INI file: " + scenario.config.string());
         if (!std::filesystem::is_directory(root))
             throw ScenarioError(scenario.file.string() + ": no such root folder: " + root.string());

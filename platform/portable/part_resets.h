@@ -4,7 +4,7 @@
 
 namespace kob::platform {
 
-void resetSystem();  // registered windows and modules, the virtual Sleep (system.cpp)
+void resetSystem();  // registered windows and modules, the Windows folder, the virtual Sleep (system.cpp)
 void resetMmio();    // open mmio files and mmio faults (mmio.cpp)
 
 }  // namespace kob::platform

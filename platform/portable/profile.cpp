@@ -2,8 +2,10 @@
 //
 // Rules, checked against a Win32 implementation under Wine
 // (docs/platform/profile-and-paths.md, docs/wine.md):
-// - the file name is a Windows path (see windows_path.h); a UTF-8 byte order
-//   mark at the start of the file is skipped;
+// - the file name is a Windows path (see windows_path.h); one without any
+//   folder is looked for in the Windows folder the host names (control.h);
+// - a file starting with a byte order mark (UTF-16 LE or BE, UTF-8) is read
+//   in the ANSI code page (profile_text.h); any other byte for byte;
 // - lines end in LF or CRLF; the last line needs no line end;
 // - white space (space, tab, CR, VT, FF) around section names, keys and
 //   values is dropped;
@@ -25,7 +27,9 @@
 #include <string_view>
 
 #include "kob_platform/portable/profile.h"
+#include "kob_platform/control.h"
 #include "ascii_case.h"
+#include "profile_text.h"
 #include "windows_path.h"
 
 namespace {
@@ -52,13 +56,25 @@ Value unquote(std::string_view value) {
     return {std::string(value), false};
 }
 
+// Windows looks for a file named without any folder ("kob.ini") in its own
+// folder, not in the working folder; a drive ("C:kob.ini") counts as a folder.
+std::string hostPathOf(const char* fileName) {
+    const std::string_view name = fileName;
+    const bool hasFolder = name.find_first_of("\\/") != std::string_view::npos ||
+                           (name.size() >= 2 && name[1] == ':');
+    if (hasFolder) return kob::platform::resolveWindowsPath(fileName);
+    const std::string folder = kob::platform::windowsFolder();
+    if (folder.empty() || name.empty()) return {};
+    return kob::platform::resolveWindowsPath((folder + "/" + fileName).c_str());
+}
+
 std::optional<std::string> readFile(const char* fileName) {
-    std::ifstream in(kob::platform::resolveWindowsPath(fileName), std::ios::binary);
+    const std::string path = hostPathOf(fileName);
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    if (std::string_view(bytes).starts_with(byteOrderMark)) bytes.erase(0, byteOrderMark.size());
-    return bytes;
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return kob::platform::ansiTextOf(bytes);
 }
 
 std::string_view takeLine(std::string_view& rest) {

@@ -32,6 +32,7 @@ struct RegisteredModule {
 struct SystemState {
     std::vector<RegisteredWindow> windows;
     std::vector<RegisteredModule> modules;
+    std::string windowsFolder;
     bool sleepVirtual = false;
     std::uint64_t slept = 0;
 };
@@ -49,6 +50,7 @@ void resetSystem() {
     SystemState& s = state();
     s.windows.clear();
     s.modules.clear();
+    s.windowsFolder.clear();
     s.sleepVirtual = false;
     s.slept = 0;
 }
@@ -76,6 +78,9 @@ void unregisterModule(const std::string& name) {
     ms.erase(std::remove_if(ms.begin(), ms.end(), [&](const auto& m) { return equalNoCase(m.name, name.c_str()); }),
              ms.end());
 }
+
+void setWindowsFolder(const std::string& folder) { state().windowsFolder = folder; }
+std::string windowsFolder() { return state().windowsFolder; }
 
 void setSleepVirtual(bool isVirtual) { state().sleepVirtual = isVirtual; }
 std::uint64_t sleptMilliseconds() { return state().slept; }

@@ -27,6 +27,30 @@ const std::string sounds = "[Sounds]\nSound00=a.wav\nSound01=b.wav\n";  // both 
 const std::string lvars = "[LVars]\nLvar00=one\nLvar01=two\n";
 std::string config(const std::string& lines) { return "[Config]\nMaxSounds=2\n" + lines; }
 
+// UTF-8 text (characters up to U+FFFF) as UTF-16 with its byte-order mark, as
+// Notepad saves "Unicode".
+std::string utf16(const std::string& utf8, bool bigEndian = false) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        unsigned code = lead;
+        std::size_t length = 1;
+        if (lead >= 0xE0) {
+            code = lead & 0x0Fu;
+            length = 3;
+        } else if (lead >= 0xC0) {
+            code = lead & 0x1Fu;
+            length = 2;
+        }
+        for (std::size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += length;
+        const char high = static_cast<char>(code >> 8);
+        const char low = static_cast<char>(code & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
 std::vector<Case> cases() {
     const std::string longPath = std::string(124, 'x') + ".wav";  // 128 characters
     return {
@@ -87,6 +111,18 @@ std::vector<Case> cases() {
          "[Sounds] appears again: only the first (line 3) is read"},
         {"repeated_key", config("") + sounds + "Sound00=c.wav\n" + lvars, 6,
          "Sound00 appears again in [Sounds]: only the first (line 4) counts"},
+        // Characters beyond ASCII, by how the file is saved.
+        {"utf8_without_mark", config("") + sounds + "[LVars]\nLvar00=moteur_\xC3\xA9\nLvar01=two\n", 7,
+         "\"Lvar00=moteur_\xC3\xA9\" is not plain ASCII: without a byte-order mark the simulator reads each byte"},
+        {"utf8_with_mark", "\xEF\xBB\xBF" + config("") + sounds + "[LVars]\nLvar00=\xD0\x96uk\nLvar01=two\n", 7,
+         "the simulator reads this UTF-8 with a byte-order mark file as Unicode"},
+        {"utf16_le", utf16(config("") + sounds + "[LVars]\nLvar00=\xD0\x96uk\nLvar01=two\n"), 7,
+         "reads this UTF-16 LE file as Unicode and hands the module its text in the machine's ANSI code page"},
+        {"utf16_be", utf16(config("") + "[Sounds]\nSound00=\xE9\x9F\xB3.wav\nSound01=b.wav\n" + lvars, true), 4,
+         "becomes '?'"},
+        // Where two files were joined: the second one's mark is text.
+        {"mark_inside", config("") + sounds + "\xEF\xBB\xBF; the second file\n" + lvars, 6,
+         "a byte-order mark starts this line (files joined?)"},
     };
 }
 
@@ -159,6 +195,34 @@ TEST_F(ConfigCheckTest, FindingsComeInLineOrder) {
     std::vector<std::size_t> lines;
     for (const auto& f : result.findings) lines.push_back(f.line);
     EXPECT_EQ(lines, (std::vector<std::size_t>{3, 5, 5, 6})) << listed(result);
+}
+
+// Saved as Unicode (UTF-16 either way round, or UTF-8 with a mark), a file is
+// read as the simulator reads it, not taken for an empty one; the encoding is
+// told, and ASCII text in it is no problem. Nor is text beyond ASCII in a
+// line meant as a comment.
+TEST_F(ConfigCheckTest, AUnicodeFileIsReadNotEmpty) {
+    const std::string clean = "; Moteur \xC3\xA0 gauche\r\n" + config("VolumeVar=vol\r\n") + sounds + lvars;
+    const struct {
+        std::string bytes;
+        const char* encoding;
+    } files[] = {
+        {utf16(clean), "UTF-16 LE"},
+        {utf16(clean, true), "UTF-16 BE"},
+        {"\xEF\xBB\xBF" + clean, "UTF-8 with a byte-order mark"},
+        {clean, ""},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.encoding);
+        const ConfigCheck result = check(file.bytes);
+        EXPECT_TRUE(result.findings.empty()) << listed(result);
+        EXPECT_EQ(result.slotCount, 2);
+        EXPECT_EQ(result.wavFilesChecked, 2u);
+        EXPECT_EQ(result.encoding, file.encoding);
+    }
+    // A key's line is counted in the decoded text.
+    const ConfigCheck findings = check(utf16(config("") + sounds + "[LVars]\nLvar00=one\nLvar01=one\n"));
+    EXPECT_EQ(listed(findings), "8: slots 0 and 1 share the variable one: one write drives both\n");
 }
 
 TEST_F(ConfigCheckTest, UnusableInputIsAnError) {

@@ -26,6 +26,30 @@ TEST(ScenarioParser, ReadsPathsRelativeToTheScenarioFolder) {
     EXPECT_DOUBLE_EQ(s.end, 3.0);
 }
 
+// The gauge's parameter string is kept as panel.cfg gives it: backslashes,
+// inner spaces and no folder at all; nothing is resolved against the
+// scenario's folder, and no INI path is set.
+TEST(ScenarioParser, ParameterIsKeptAsWritten) {
+    const struct {
+        const char* line;
+        const char* parameter;
+    } cases[] = {
+        {"parameter MyPlane.ini", "MyPlane.ini"},
+        {"parameter   .\\SimObjects\\My Plane\\panel\\sounds.ini  ", ".\\SimObjects\\My Plane\\panel\\sounds.ini"},
+        {"parameter C:\\Sim\\a.ini # a comment", "C:\\Sim\\a.ini"},
+        {"parameter", ""},  // no parameter: the module reads its default file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Scenario s = parseScenario(std::string(c.line) + "\nend 1\n", "dir/s.scn");
+        ASSERT_TRUE(s.parameter.has_value());
+        EXPECT_EQ(*s.parameter, c.parameter);
+        EXPECT_TRUE(s.config.empty());
+        EXPECT_EQ(s.configLine.line, 1);
+    }
+    EXPECT_FALSE(parse("end 1\n").parameter.has_value());
+}
+
 TEST(ScenarioParser, RootDefaultsToTheScenarioFolderAndEndToTheLastEvent) {
     const Scenario s = parse("2.5 set a 1\n1 set b 2\n");
     EXPECT_EQ(s.root, std::filesystem::path("dir"));
@@ -149,6 +173,9 @@ TEST(ScenarioParser, WholeFileProblems) {
     const Case cases[] = {
         {"0 set a 1\n", "dir/s.scn: no `config PATH` line"},
         {"config a.ini\nconfig b.ini\n", "dir/s.scn:2: a second config line"},
+        {"parameter a.ini\nparameter b.ini\n", "dir/s.scn:2: a second parameter line"},
+        {"config a.ini\nparameter b.ini\n", "dir/s.scn:2: both a config and a parameter line: give one (line 1"},
+        {"parameter .\\a.ini\nconfig a.ini\n", "dir/s.scn:2: both a config and a parameter line"},
         {"config a.ini\nend 1\nend 2\n", "dir/s.scn:3: a second end line"},
         {"config a.ini\nend 1\n2 set a 1\n", "dir/s.scn:3: after the end"},
     };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kob_platform/control.h"
 #include "kob_platform/win32.h"
 #include "temp_dir.h"
 
@@ -153,6 +154,82 @@ TEST(ProfileString, ByteOrderMarkBeforeFirstSection) {
         EXPECT_EQ(GetPrivateProfileStringA("Config", "MaxSounds", "100", buffer, sizeof buffer, path.c_str()), 2u);
         EXPECT_STREQ(buffer, "12");
     }
+}
+
+// Notepad saves "Unicode" as UTF-16 LE with a mark. Such a file, UTF-16 BE
+// and UTF-8 with a mark are read as text and handed over in Windows-1252:
+// a character that code page lacks becomes a near letter where Windows has
+// one, else '?' (two for one beyond U+FFFF).
+// Without a mark, the bytes come as they are.
+TEST(ProfileString, UnicodeFilesAreReadInTheAnsiCodePage) {
+    // [Config] Accent=été Euro=€5 Other=ĀＢЖ Astral=a😀b, in UTF-16 units.
+    const std::u16string text = u"[Config]\r\nAccent = \u00E9t\u00E9\r\nEuro=\u20AC5\r\nOther=\u0100\uFF22\u0416\r\n"
+                                u"Astral=a\U0001F600b\r\n";
+    auto utf16 = [&](bool bigEndian) {
+        std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : text) {
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+            out += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        return out;
+    };
+    const std::string utf8 = "[Config]\r\nAccent = \xC3\xA9t\xC3\xA9\r\nEuro=\xE2\x82\xAC" "5\r\nOther=\xC4\x80\xEF\xBC\xA2\xD0\x96"
+                             "\r\nAstral=a\xF0\x9F\x98\x80" "b\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* accent;
+        const char* euro;
+        const char* other;
+        const char* astral;
+    } files[] = {
+        {"UTF-16 LE", utf16(false), "\xE9t\xE9", "\x80" "5", "AB?", "a??b"},
+        {"UTF-16 BE", utf16(true), "\xE9t\xE9", "\x80" "5", "AB?", "a??b"},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8, "\xE9t\xE9", "\x80" "5", "AB?", "a??b"},
+        {"UTF-8 without a mark", utf8, "\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC" "5", "\xC4\x80\xEF\xBC\xA2\xD0\x96",
+         "a\xF0\x9F\x98\x80" "b"},
+    };
+    TempDir dir;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = dir.write("unicode.ini", file.bytes).string();
+        char buffer[32];
+        for (const auto& [key, expected] : {std::pair{"Accent", file.accent}, std::pair{"Euro", file.euro},
+                                            std::pair{"Other", file.other}, std::pair{"Astral", file.astral}}) {
+            const DWORD length = GetPrivateProfileStringA("config", key, "none", buffer, sizeof buffer, path.c_str());
+            EXPECT_EQ(std::string(buffer, length), expected) << key;
+        }
+    }
+}
+
+// Windows looks for a file named without any folder in its own folder, which
+// the host names; with a folder (even ".\") a name is relative to the
+// working folder as before.
+TEST(ProfileString, ABareNameIsLookedForInTheWindowsFolder) {
+    TempDir dir;
+    dir.write("work/kob.ini", "[S]\nWhere=working folder\n");
+    dir.write("Windows/KOB.ini", "[S]\nWhere=windows folder\n");
+    WorkingDirectory here(dir.path() / "work");
+    auto where = [](const char* file) {
+        char buffer[32];
+        GetPrivateProfileStringA("S", "Where", "default", buffer, sizeof buffer, file);
+        return std::string(buffer);
+    };
+    kob::platform::reset();
+    EXPECT_EQ(kob::platform::windowsFolder(), "");
+    EXPECT_EQ(where("kob.ini"), "default");  // no Windows folder: nothing there
+    EXPECT_EQ(where(".\\kob.ini"), "working folder");
+
+    kob::platform::setWindowsFolder((dir.path() / "windows").string());  // found without regard to case
+    EXPECT_EQ(where("kob.ini"), "windows folder");
+    EXPECT_EQ(where("kob.ini. "), "windows folder");
+    EXPECT_EQ(where(".\\kob.ini"), "working folder");
+    EXPECT_EQ(where("./kob.ini"), "working folder");
+    EXPECT_EQ(where("absent.ini"), "default");
+    EXPECT_EQ(GetPrivateProfileIntA("S", "Missing", 7, "kob.ini"), 7u);
+
+    kob::platform::reset();  // forgets the Windows folder
+    EXPECT_EQ(where("kob.ini"), "default");
 }
 
 TEST(ProfileString, MissingFileGivesDefault) {

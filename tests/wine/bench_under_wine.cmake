@@ -64,6 +64,16 @@ foreach(build ${wine_builds})
       FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS windows)
   endforeach()
 
+  # The scenarios whose INI lies in the root, run from there (their root is
+  # their own folder): a `config` naming it plainly, and the gauge's
+  # parameter with and without a folder, read as natively.
+  foreach(name ${KOB_IN_ROOT_SCENARIOS})
+    add_test(NAME wine.${arch}.scenario.${name}
+             COMMAND ${run_bench_under_wine} ${KOB_SCENARIO_ROOT_DIR}/${name}.scn --quiet --module ${module})
+    set_tests_properties(wine.${arch}.scenario.${name} PROPERTIES
+      FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS windows)
+  endforeach()
+
   # The 32-bit build computes on the x87 unit: the same results whatever
   # precision the host process set before loading the module.
   if(bits EQUAL 32)

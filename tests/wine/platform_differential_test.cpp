@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct ProbeRun {
     std::string windowsProgram;
     std::filesystem::path nativeProgram;
     std::vector<std::string> arguments;  // after the output file
+    std::vector<std::string> nativeArguments = {};  // after those, for the native build only
 };
 
 // Runs both builds of a probe in the folder and compares their outputs line by
@@ -36,6 +38,7 @@ void expectSameAnswers(const WindowsBuild& build, const TempDir& folder, const P
     std::vector<std::string> nativeArguments = {"native.txt"};
     wineArguments.insert(wineArguments.end(), run.arguments.begin(), run.arguments.end());
     nativeArguments.insert(nativeArguments.end(), run.arguments.begin(), run.arguments.end());
+    nativeArguments.insert(nativeArguments.end(), run.nativeArguments.begin(), run.nativeArguments.end());
     ASSERT_EQ(runWindows(sharedEnvironment(), folder.path(), windows, wineArguments), 0);
     ASSERT_EQ(runNative(folder.path(), run.nativeProgram, nativeArguments), 0);
 
@@ -68,7 +71,21 @@ TEST_P(PlatformAgainstWine, ProfileReadingGivesWinesAnswers) {
     TempDir folder;
     for (const ProfileFile& file : profileCorpus()) folder.write(file.name, file.bytes);
     folder.write("queries.txt", queryList(profileQueries()));
-    expectSameAnswers(GetParam(), folder, {"profile_probe.exe", KOB_NATIVE_PROFILE_PROBE, {"queries.txt"}});
+    // A name without a folder is looked for in the Windows folder: under Wine
+    // the prefix's C:\windows (each fixture start makes a new prefix), natively
+    // the folder the probe names to the portable platform.
+    const std::filesystem::path wineWindows = sharedEnvironment() / "prefix" / "drive_c" / "windows";
+    const std::filesystem::path nativeWindows = folder.path() / "windows";
+    std::filesystem::create_directories(nativeWindows);
+    for (const ProfileFile& file : windowsFolderCorpus()) {
+        folder.write("windows/" + file.name, file.bytes);
+        if (std::filesystem::is_directory(wineWindows)) {
+            std::ofstream out(wineWindows / file.name, std::ios::binary);
+            out << file.bytes;
+        }
+    }
+    expectSameAnswers(GetParam(), folder,
+                      {"profile_probe.exe", KOB_NATIVE_PROFILE_PROBE, {"queries.txt"}, {nativeWindows.string()}});
 }
 
 TEST_P(PlatformAgainstWine, WaveReadingGivesWinesAnswers) {
@@ -80,7 +97,7 @@ TEST_P(PlatformAgainstWine, WaveReadingGivesWinesAnswers) {
         names.push_back(file.name);
     }
     names.push_back("missing.wav");
-    expectSameAnswers(GetParam(), folder, {"wave_probe.exe", KOB_NATIVE_WAVE_PROBE, names});
+    expectSameAnswers(GetParam(), folder, {"wave_probe.exe", KOB_NATIVE_WAVE_PROBE, names, {}});
 }
 
 INSTANTIATE_TEST_SUITE_P(OnWindowsBuild, PlatformAgainstWine, ::testing::ValuesIn(windowsBuilds()),

@@ -119,7 +119,105 @@ const std::string integersText =
     "HexFull = 0xFFFFFFFF\n"
     "LeadingSpaceSign = + 4\n";
 
+// Values with characters from ASCII, from Windows-1252 (e, euro sign) and
+// from beyond it (A with macron, Cyrillic, CJK, one beyond U+FFFF), as
+// UTF-16: what a Unicode file holds.
+const std::u16string unicodeText =
+    u"[Config]\r\n"
+    u"MaxSounds = 7\r\n"
+    u"Plain = engine.wav,80\r\n"
+    u"Accent = moteur_\u00E9t\u00E9.wav\r\n"
+    u"Euro = \u20AC5\r\n"
+    u"Macron = \u0100bc\r\n"
+    u"Cyrillic = \u0416\u0443\u043A\r\n"
+    u"Cjk = \u97F3.wav\r\n"
+    u"Astral = a\U0001F600b\r\n"
+    u"Cl\u00E9 = accented key\r\n"
+    u"Nbsp = v\u00A0\r\n"
+    u"\uFEFFMarked = after a mark\r\n"
+    u"\uFEFF[Sounds]\r\n"
+    u"Sound00 = in sounds\r\n"
+    u"[Ints]\r\n"
+    u"Number = 42\r\n"
+    u"Negative = -0x10";
+
+std::string utf16(const std::u16string& text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
+std::string utf8(const std::u16string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t code = text[i];
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size())
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | code >> 6);
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | code >> 12);
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | code >> 18);
+            out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+const std::string utf8Mark = "\xEF\xBB\xBF";
+
+// Blocks of characters beyond Windows-1252, each as one value between two
+// x's: which of them come out as a near letter or sign ("best fit") and
+// which as '?'.
+struct CharacterBlock {
+    const char* key;
+    char16_t first;
+    char16_t last;
+};
+constexpr CharacterBlock characterBlocks[] = {
+    {"LatinA", 0x0100, 0x017F},  {"LatinB", 0x0180, 0x024F},     {"Spacing", 0x02B0, 0x02FF},
+    {"Combining", 0x0300, 0x036F}, {"Punctuation", 0x2000, 0x206F}, {"Letterlike", 0x2100, 0x214F},
+    {"Arrows", 0x2190, 0x21FF},  {"Math", 0x2200, 0x22FF},       {"Fullwidth", 0xFF01, 0xFF5E},
+    {"C1", 0x0080, 0x009F},
+};
+
+std::u16string characterBlocksText() {
+    std::u16string text = u"[Blocks]\r\n";
+    for (const CharacterBlock& block : characterBlocks) {
+        text += std::u16string(block.key, block.key + std::char_traits<char>::length(block.key)) + u" = x";
+        for (char16_t c = block.first; c <= block.last; ++c) text += c;
+        text += u"x\r\n";
+    }
+    return text;
+}
+
+// A byte-order mark where files were joined: the line after it is not the
+// section it looks like.
+const std::string markInsideText =
+    "[Config]\nMaxSounds = 3\n" + utf8Mark + "[Sounds]\nSound00 = after the mark\n" + utf8Mark +
+    "Marked = after a mark\n";
+
+// Named without a folder, this file is looked for in the Windows folder; one of
+// the same name in the working folder must not be read instead.
+const std::string bareName = "kob_probe_bare.ini";
+
 }  // namespace
+
+std::vector<ProfileFile> windowsFolderCorpus() {
+    return {{bareName, "[S]\nWhere = in the Windows folder\n"}};
+}
 
 std::vector<ProfileFile> profileCorpus() {
     return {
@@ -140,6 +238,15 @@ std::vector<ProfileFile> profileCorpus() {
         {"empty_header_first.ini", "[]\nK = 1\n[A]\nK = 2\n"},
         {"orphans.ini", "K = orphan\n; comment = c\n[A]\nK = 2\n"},
         {"repeated.ini", "[A]\nK = 1\n[B]\nK = b\n[a]\nK = 2\nL = later\n"},
+        {"utf16le.ini", utf16(unicodeText, false)},
+        {"utf16be.ini", utf16(unicodeText, true)},
+        {"utf8_mark.ini", utf8Mark + utf8(unicodeText) + "\r\nBroken = a\xFF\xC3(b\r\n"},
+        {"utf8_no_mark.ini", utf8(unicodeText)},
+        {"mark_inside.ini", markInsideText},
+        {"mark_inside_utf8.ini", utf8Mark + markInsideText},
+        {"blocks_utf16.ini", utf16(characterBlocksText(), false)},
+        {"ansi_nbsp.ini", "[S]\nNbsp = v\xA0\n\xA0Lead = x\nAccent = \xE9t\xE9\n"},
+        {bareName, "[S]\nWhere = in the working folder\n"},
     };
 }
 
@@ -201,6 +308,23 @@ std::vector<ProfileQuery> profileQueries() {
     ask("orphans.ini", "A", {"K"});
     ask("repeated.ini", "A", {"K", "L"});
     ask("repeated.ini", "a", {"K", "L"});
+    const std::vector<std::string> unicodeKeys = {"MaxSounds", "Plain", "Accent", "Euro", "Macron", "Cyrillic",
+                                                  "Cjk", "Astral", "Cl\xE9", "CL\xC9", "Cl\xC3\xA9", "Nbsp",
+                                                  "Marked", "Sound00", "Broken"};
+    for (const char* file : {"utf16le.ini", "utf16be.ini", "utf8_mark.ini", "utf8_no_mark.ini"}) {
+        ask(file, "Config", unicodeKeys);
+        ask(file, "Sounds", {"Sound00"});
+        ask(file, "Ints", {"Number", "Negative", "Broken"});
+    }
+    for (const CharacterBlock& block : characterBlocks) ask("blocks_utf16.ini", "Blocks", {block.key});
+    for (const char* file : {"mark_inside.ini", "mark_inside_utf8.ini"}) {
+        ask(file, "Config", {"MaxSounds", "Sound00", "Marked"});
+        ask(file, "Sounds", {"Sound00"});
+    }
+    ask("ansi_nbsp.ini", "S", {"Nbsp", "Lead", "Accent"});
+    // The same file by its bare name (the Windows folder's) and with a folder (the working folder's).
+    for (const std::string& file : {bareName, std::string("KOB_PROBE_BARE.INI"), ".\\" + bareName})
+        queries.push_back({file, "S", "Where", "dflt  "});
     return queries;
 }
 

@@ -13,13 +13,16 @@ struct ProfileFile {
 };
 
 struct ProfileQuery {
-    std::string file;  // as passed to the profile calls
+    std::string file;  // as passed to the profile calls: a bare name means the Windows folder's
     std::string section;
     std::string key;
     std::string defaultValue;
 };
 
+// The files for the working folder, and those for the Windows folder, where
+// the profile calls look for a file named without any folder.
 std::vector<ProfileFile> profileCorpus();
+std::vector<ProfileFile> windowsFolderCorpus();
 std::vector<ProfileQuery> profileQueries();
 
 // The queries in the probe's format: one "file|section|key|default" a line.

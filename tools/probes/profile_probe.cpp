@@ -4,9 +4,12 @@
 // Built for Windows (answers from the system) and natively (answers from the
 // portable platform), so the two can be compared.
 //
-// profile_probe OUTPUT QUERIES
+// profile_probe OUTPUT QUERIES [WINDOWS_FOLDER]
 // QUERIES has one question a line: file|section|key|default. The file name is
-// used as given, so relative names depend on the working directory.
+// used as given, so relative names depend on the working directory, and a
+// name without any folder is looked for in the Windows folder: the system's
+// own, or on the portable platform WINDOWS_FOLDER (a folder of this file
+// system, standing in for it; ignored by the Windows build).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -15,6 +18,9 @@
 
 #include "kob_platform/win32.h"
 #include "probe_output.h"
+#if !defined(KOB_PLATFORM_SYSTEM)
+#include "kob_platform/control.h"
+#endif
 
 namespace {
 
@@ -76,10 +82,13 @@ std::string integerAnswers(const Query& query) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: profile_probe OUTPUT QUERIES\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: profile_probe OUTPUT QUERIES [WINDOWS_FOLDER]\n");
         return 2;
     }
+#if !defined(KOB_PLATFORM_SYSTEM)
+    if (argc == 4) kob::platform::setWindowsFolder(argv[3]);
+#endif
     const std::vector<Query> queries = readQueries(argv[2]);
     if (queries.empty()) {
         std::fprintf(stderr, "profile_probe: no queries in %s\n", argv[2]);
