@@ -14,9 +14,12 @@
 //   SECONDS pan NAME HUNDREDTHS_DB
 //   SECONDS position NAME BYTES
 //   SECONDS end
-// The system build waits in real time; the portable build renders the time
-// between two lines into RENDER.wav (16-bit stereo at the device rate).
+// The system build waits for the sound device to have played up to a line's
+// time (the bench's device clock: on a busy machine the sounds and the
+// script stay together); the portable build renders the time between two
+// lines into RENDER.wav (16-bit stereo at the device rate).
 // Every failed call is written to standard error and makes the exit code 1.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +32,11 @@
 #include "audio/wave_file.h"
 #include "kob_platform/win32.h"
 
-#if !defined(KOB_PLATFORM_SYSTEM)
-#include <algorithm>
+#if defined(KOB_PLATFORM_SYSTEM)
+#include <memory>
+
+#include "host/backend/system_sound_device_clock.h"
+#else
 #include <cmath>
 
 #include "kob_platform/audio_control.h"
@@ -77,15 +83,19 @@ IDirectSoundBuffer* load(IDirectSound* device, const std::string& path) {
 
 class Clock {
 public:
-    explicit Clock(const char*) : start_(GetTickCount()) {}
+    explicit Clock(const char*) : device_(kob::host::SoundDeviceClock::open()) {
+        if (!device_) {
+            std::fprintf(stderr, "buffer_player: no sound device to pace the script by\n");
+            failed = true;
+        }
+    }
     void advanceTo(double seconds) {
-        const auto due = static_cast<DWORD>(seconds * 1000.0);
-        for (DWORD now = GetTickCount() - start_; now < due; now = GetTickCount() - start_) Sleep(due - now);
+        while (device_ && device_->seconds() < seconds) Sleep(5);
     }
     bool finish() { return true; }
 
 private:
-    DWORD start_;
+    std::unique_ptr<kob::host::SoundDeviceClock> device_;
 };
 
 #else
