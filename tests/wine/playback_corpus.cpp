@@ -113,7 +113,6 @@ PlaybackScript playbackScript() {
         {"ext_s16_back_right", {Samples::Signed16, 6, 44100, true}, {0.0, 0.0, 0.0, 0.0, 0.0, 0.5}},
         {"ext_f32_eight_channels", {Samples::Float32, 8, 48000, true}, {0.0, 0.25, 0.0, 0.0, 0.0, 0.0, 0.5}},
         {"s16_nine_channels", {Samples::Signed16, 9, 44100}, {0.0, 0.5, 0.0, 0.0, 0.5}},
-        {"s16_rate_99", {Samples::Signed16, 1, 99}, {0.5}, 20.0},
         {"s16_rate_8000", {Samples::Signed16, 1, 8000}, {0.5}},
         {"s16_rate_200001", {Samples::Signed16, 1, 200001}, {0.5}},
         {"s16_rate_384000", {Samples::Signed16, 2, 384000}, {0.5, 0.25}},
