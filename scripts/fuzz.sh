@@ -31,6 +31,10 @@ cp tests/scenarios/*.scn examples/demo/demo.scn "$seeds/fuzz_scenario_parser/"
 wav 1 1 44100 16 64 > "$seeds/fuzz_wave_reader/pcm16.wav"
 wav 1 2 22050 8 31 18 > "$seeds/fuzz_wave_reader/pcm8-odd-fmt18.wav"
 wav 2 1 22050 4 40 20 > "$seeds/fuzz_wave_reader/adpcm-extra.wav"
+# Formats DirectSound takes beyond 8- and 16-bit: 24-bit, float, six channels.
+wav 1 1 48000 24 60 > "$seeds/fuzz_wave_reader/pcm24.wav"
+wav 3 2 44100 32 64 18 > "$seeds/fuzz_wave_reader/float32.wav"
+wav 1 6 44100 16 120 > "$seeds/fuzz_wave_reader/six-channels.wav"
 { wav 1 1 8000 16 16; printf 'LIST'; le32 4; printf 'INFO'; } > "$seeds/fuzz_wave_reader/trailing-list.wav"
 printf '[Config]\nMaxSounds=7x\nErrorFlag=-1\nVolumeVar=my_volume\n[Sounds]\nSound03=engine.wav,50\nSound07 = a.wav , 50,60\n[LVars]\nLvar07=kob_gear\n' \
   > "$seeds/fuzz_profile_reader/config.ini"

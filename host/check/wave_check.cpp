@@ -6,16 +6,12 @@
 #include <optional>
 
 #include "audio/wave_file.h"
+#include "host/check/format_verdict.h"
 #include "host/check/wave_layout.h"
 #include "kob_platform/win32.h"
 
 namespace kob::host {
 namespace {
-
-constexpr DWORD minBufferBytes = 4;           // DSBSIZE_MIN
-constexpr DWORD maxBufferBytes = 0x0FFFFFFF;  // DSBSIZE_MAX
-constexpr DWORD minRate = 100;
-constexpr DWORD maxRate = 200000;
 
 constexpr DWORD firstInnerChunk = 12;        // past "RIFF", its size and "WAVE"
 
@@ -105,27 +101,6 @@ private:
     HMMIO handle_;
 };
 
-// What DirectSound's CreateSoundBuffer says to the 16 PCM bytes of the format.
-std::string formatProblem(const PCMWAVEFORMAT& f) {
-    const WAVEFORMAT& w = f.wf;
-    if (w.wFormatTag != WAVE_FORMAT_PCM)
-        return "format tag " + std::to_string(w.wFormatTag) + " is not PCM (1): DirectSound refuses it";
-    if (w.nChannels == 0 || w.nChannels > 2)
-        return std::to_string(w.nChannels) + " channels: DirectSound plays 1 or 2";
-    if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16)
-        return std::to_string(f.wBitsPerSample) + " bits per sample: DirectSound plays 8 or 16";
-    const DWORD blockAlign = DWORD{w.nChannels} * f.wBitsPerSample / 8;
-    if (w.nBlockAlign != blockAlign)
-        return "block align " + std::to_string(w.nBlockAlign) + " should be " + std::to_string(blockAlign) +
-               " (channels x bits / 8): DirectSound refuses it";
-    if (w.nSamplesPerSec < minRate || w.nSamplesPerSec > maxRate)
-        return std::to_string(w.nSamplesPerSec) + " Hz: DirectSound plays 100 to 200000 Hz";
-    if (w.nAvgBytesPerSec != w.nSamplesPerSec * blockAlign)
-        return "byte rate " + std::to_string(w.nAvgBytesPerSec) + " should be " +
-               std::to_string(w.nSamplesPerSec * blockAlign) + " (rate x block align): DirectSound refuses it";
-    return {};
-}
-
 }  // namespace
 
 WaveCheck checkWave(const std::string& path) {
@@ -153,36 +128,44 @@ WaveCheck checkWave(const std::string& path) {
     if (mmioDescend(h, &fmt, &riff, MMIO_FINDCHUNK) != 0) return refused(whyNotFound("fmt ", riff, layout));
     if (fmt.cksize < 16)
         return refused("the \"fmt \" chunk holds " + std::to_string(fmt.cksize) + " bytes, fewer than 16");
-    PCMWAVEFORMAT format = {};
-    static_assert(sizeof format == 16);
-    if (mmioRead(h, reinterpret_cast<HPSTR>(&format), 16) != 16) return refused("the file ends inside its format");
-    if (const std::string problem = formatProblem(format); !problem.empty()) return refused(problem);
+    WORD formatTag = 0;
+    if (mmioRead(h, reinterpret_cast<HPSTR>(&formatTag), sizeof formatTag) != sizeof formatTag)
+        return refused("the file ends inside its format");
 
     if (mmioSeek(h, static_cast<LONG>(riff.dwDataOffset + 4), SEEK_SET) == -1) return refused("cannot be read");
     MMCKINFO data = {};
     data.ckid = mmioFOURCC('d', 'a', 't', 'a');
     if (mmioDescend(h, &data, &riff, MMIO_FINDCHUNK) != 0) return refused(whyNotFound("data", riff, layout));
+    // The module's own reader, then DirectSound with the format record the
+    // reader hands over and the data chunk's size, then the fill.
+    WaveFile wave;
+    if (FAILED(wave.open(path.c_str()))) {
+        // A format other than PCM is followed by a count of extra bytes, which
+        // the reader takes from the next bytes of the file when the chunk lacks it.
+        if (formatTag != WAVE_FORMAT_PCM && fmt.cksize < 18)
+            return refused("the \"fmt \" chunk of format tag " + std::to_string(formatTag) + " holds " +
+                           std::to_string(fmt.cksize) +
+                           " bytes, without the count of extra bytes that must follow a format other than PCM: the "
+                           "module's reader takes the bytes after the chunk for it and fails; save the file again");
+        return refused("the module's WAV reader refuses it");
+    }
     // More than the file holds: what a writer leaves that never came back to its header.
     const LONG fileSize = mmioSeek(h, 0, SEEK_END);
-    if (fileSize >= 0 && std::uint64_t{data.dwDataOffset} + data.cksize > static_cast<std::uint64_t>(fileSize)) {
-        const std::uint64_t held = static_cast<std::uint64_t>(fileSize) - data.dwDataOffset;
-        return refused("the data chunk declares " + std::to_string(data.cksize) + " bytes but the file ends after " +
-                       std::to_string(held) +
-                       (data.cksize > maxBufferBytes ? ": DirectSound refuses a buffer that large"
-                                                     : ": the module's fill fails at the end of the file") +
-                       "; " + headerFix(layout));
+    const bool runsPastEnd =
+        fileSize >= 0 && std::uint64_t{data.dwDataOffset} + data.cksize > static_cast<std::uint64_t>(fileSize);
+    const std::string declared =
+        runsPastEnd ? "the data chunk declares " + std::to_string(data.cksize) + " bytes but the file ends after " +
+                          std::to_string(static_cast<std::uint64_t>(fileSize) - data.dwDataOffset)
+                    : std::string();
+    if (const std::string refusal = formatRefusal(*wave.format, data.cksize); !refusal.empty()) {
+        if (runsPastEnd && data.cksize > DSBSIZE_MAX)
+            return refused(declared + ": DirectSound refuses a buffer that large; " + headerFix(layout));
+        return refused(refusal);
     }
-    if (data.cksize < minBufferBytes)
-        return refused("the data chunk holds " + std::to_string(data.cksize) +
-                       " bytes: DirectSound wants at least 4");
-    if (data.cksize > maxBufferBytes)
-        return refused("the data chunk holds " + std::to_string(data.cksize) +
-                       " bytes: DirectSound takes at most 268435455");
-
-    // The module's own reader has the last word.
-    WaveFile wave;
-    if (FAILED(wave.open(path.c_str()))) return refused("the module's WAV reader refuses it");
-    return {WaveCheck::Verdict::Plays, flawOfAPlayingFile(layout)};
+    if (runsPastEnd) return refused(declared + ": the module's fill fails at the end of the file; " + headerFix(layout));
+    std::string notes = formatNote(*wave.format);
+    if (const std::string flaw = flawOfAPlayingFile(layout); !flaw.empty()) notes += (notes.empty() ? "" : "; ") + flaw;
+    return {WaveCheck::Verdict::Plays, notes};
 }
 
 }  // namespace kob::host

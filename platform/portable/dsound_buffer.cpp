@@ -7,13 +7,16 @@
 #include <utility>
 
 #include "audio_state.h"
-#include "buffer_description.h"
+#include "kob_platform/buffer_rules.h"
 
 namespace kob::platform {
 namespace {
 
-PcmShape shapeOf(const WAVEFORMATEX& format) {
-    return {format.nChannels, static_cast<std::uint16_t>(format.wBitsPerSample / 8), format.nSamplesPerSec};
+// The layout the voice reads, at a rate it can be mixed at.
+BufferFormat shapeOf(const WAVEFORMATEX& format) {
+    BufferFormat shape = bufferFormatOf(format);
+    shape.framesPerSecond = std::min(shape.framesPerSecond, maxMixedRate);
+    return shape;
 }
 
 std::int64_t value(DWORD v) { return static_cast<std::int64_t>(v); }
@@ -24,12 +27,12 @@ SoundBuffer::SoundBuffer(BufferId id, SoundDevice& device, const DSBUFFERDESC& d
     : id_(id),
       device_(&device),
       flags_(description.dwFlags),
-      size_(description.dwBufferBytes),
+      size_(bufferSizeFor(description.dwBufferBytes, *description.lpwfxFormat)),
       format_(pcmFormatOf(description)),
       probe_(description.dwBufferBytes == DSBSIZE_MAX),
       sourcePath_(std::move(sourcePath)) {
-    voice_.shape = shapeOf(format_);
-    // A trailing partial frame (a size that is not a multiple of the block) is never played.
+    voice_.shape = shapeOf(*description.lpwfxFormat);
+    // The size is whole blocks, rounded up as the reference system does.
     voice_.frames = size_ / voice_.shape.bytesPerFrame();
     voice_.gain.jumpTo(gainFor(volume_, pan_));
     AudioState& audio = audioState();
@@ -164,13 +167,13 @@ bool SoundBuffer::allocate() noexcept {
     if (data_) return true;
     data_ = allocateZeroedSamples(size_);
     if (!data_) return false;
-    if (voice_.shape.bytesPerSample == 1) fillWithSilence();  // zero is 16-bit silence already
+    if (voice_.shape.encoding == SampleEncoding::Unsigned8) fillWithSilence();  // zero is silence in the others
     voice_.data = std::span<const std::uint8_t>(data_.get(), std::size_t{voice_.frames} * voice_.shape.bytesPerFrame());
     return true;
 }
 
 void SoundBuffer::fillWithSilence() noexcept {
-    if (data_) std::memset(data_.get(), voice_.shape.bytesPerSample == 1 ? 0x80 : 0x00, size_);
+    if (data_) std::memset(data_.get(), voice_.shape.encoding == SampleEncoding::Unsigned8 ? 0x80 : 0x00, size_);
 }
 
 HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* audioPtr1, LPDWORD audioBytes1, LPVOID* audioPtr2,

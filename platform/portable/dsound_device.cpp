@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "audio_state.h"
-#include "buffer_description.h"
+#include "kob_platform/buffer_rules.h"
 #include "dsound_buffer.h"
 #include "mmio_source.h"
 

@@ -231,7 +231,7 @@ TEST_F(SlotBuffersTest, FailedCreationLeavesTheWaveFileButNoBuffer) {
         {"buffer refused", wavFile(pcm, samples), true, DSERR_OUTOFMEMORY, DSERR_OUTOFMEMORY, true, pcmRequest},
         {"non-PCM format reaches DirectSound",
          RiffBuilder().chunk("fmt ", fmtBodyWithExtra(adpcm, std::string(32, 'x'))).data(samples).build(), true,
-         std::nullopt, DSERR_BADFORMAT, true, Args{slotFlags, 1000, 2, 1, 22050, 4}},
+         std::nullopt, E_NOTIMPL, true, Args{slotFlags, 1000, 2, 1, 22050, 4}},
         {"no device", wavFile(pcm, samples), false, std::nullopt, E_FAIL, true, std::nullopt},
     };
     using Operation = HRESULT (*)(std::uint16_t, const char*);
@@ -309,13 +309,17 @@ TEST_F(SlotBuffersTest, TheSlotBufferIsTheDataSizeInTheFilesOwnFormat) {
         const auto info = buffer(slot);
         ASSERT_TRUE(info);
         EXPECT_EQ(info->flags, slotFlags);
-        EXPECT_EQ(info->sizeBytes, sound.data.size());
+        // DirectSound makes whole blocks: an odd size is rounded up, the rest silent.
+        const std::size_t block = c.format.blockAlign;
+        EXPECT_EQ(info->sizeBytes, (sound.data.size() + block - 1) / block * block);
         EXPECT_FALSE(info->probe);
         EXPECT_EQ(info->format.nAvgBytesPerSec, c.format.avgBytesPerSec);
         EXPECT_EQ(info->format.nBlockAlign, c.format.blockAlign);
         EXPECT_EQ(slotBytes(slot), sound.data.size());
         EXPECT_EQ(remaining(slot), sound.data.size()) << "the WaveFile rests at its data start";
-        EXPECT_EQ(contents(slot), bytesOf(sound.data));
+        auto filled = bytesOf(sound.data);
+        filled.resize(info->sizeBytes, 0);
+        EXPECT_EQ(contents(slot), filled);
         ++slot;
     }
 }

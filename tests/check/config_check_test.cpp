@@ -60,7 +60,8 @@ std::vector<Case> cases() {
          "default path): WAV file not found: ./Sound/kob/kob_xml_02.wav"},
         {"not_a_wav", config("") + "[Sounds]\nSound00=a.wav\nSound01=text.wav\n" + lvars, 5,
          "text.wav: not a WAV file"},
-        {"not_pcm", config("") + "[Sounds]\nSound00=float.wav\nSound01=b.wav\n" + lvars, 4, "not PCM"},
+        {"compressed", config("") + "[Sounds]\nSound00=adpcm.wav\nSound01=b.wav\n" + lvars, 4,
+         "format tag 2 (ADPCM) is neither PCM"},
         {"data_past_end", config("") + "[Sounds]\nSound00=a.wav\nSound01=cut.wav\n" + lvars, 5,
          "the file ends after"},
         {"riff_size_wraps", config("") + "[Sounds]\nSound00=streamed.wav\nSound01=b.wav\n" + lvars, 4,
@@ -134,9 +135,10 @@ protected:
         dir.write("root/a.wav", test::wavFile(mono16, tone));
         dir.write("root/b.wav", test::wavFile(mono16, tone));
         dir.write("root/text.wav", "RIFX, not a WAV file");
-        WaveFormat floating = WaveFormat::pcm(1, 22050, 16);
-        floating.formatTag = 3;
-        dir.write("root/float.wav", test::wavFile(floating, tone));
+        WaveFormat adpcm = WaveFormat::pcm(1, 22050, 16);
+        adpcm.formatTag = 2;
+        dir.write("root/adpcm.wav",
+                  test::RiffBuilder().chunk("fmt ", test::fmtBodyWithExtra(adpcm, std::string(2, '\0'))).data(tone).build());
         dir.write("root/cut.wav", test::RiffBuilder().fmt(mono16).data(tone, {.declaredSize = 100000}).build());
         dir.write("root/streamed.wav", test::RiffBuilder()
                                            .declaredSize(0xFFFFFFFFu)

@@ -35,6 +35,11 @@ struct Case {
 
 std::string samples(std::size_t n) { return std::string(n, '\x10'); }
 
+// A WAV file of 64 sample bytes with the given "fmt " body.
+std::string withFmt(const std::string& fmtBody) {
+    return RiffBuilder().chunk("fmt ", fmtBody).data(samples(64)).build();
+}
+
 std::vector<Case> cases() {
     const WaveFormat mono16 = WaveFormat::pcm(1, 22050, 16);
     WaveFormat badAlign = mono16;
@@ -51,14 +56,48 @@ std::vector<Case> cases() {
         {"no_fmt", RiffBuilder().data(samples(64)).build(), Verdict::Refused, "no \"fmt \" chunk"},
         {"fmt_15", RiffBuilder().chunk("fmt ", mono16.bytes().substr(0, 15)).data(samples(64)).build(),
          Verdict::Refused, "fewer than 16"},
-        {"float", test::wavFile(format(3, 1, 22050, 32), samples(64)), Verdict::Refused, "not PCM"},
-        {"three_channels", test::wavFile(WaveFormat::pcm(3, 22050, 16), samples(60)), Verdict::Refused,
-         "3 channels"},
-        {"24_bits", test::wavFile(WaveFormat::pcm(1, 22050, 24), samples(60)), Verdict::Refused, "24 bits"},
-        {"block_align", test::wavFile(badAlign, samples(64)), Verdict::Refused, "block align 4"},
-        {"byte_rate", test::wavFile(badRate, samples(64)), Verdict::Refused, "byte rate 1000"},
-        {"rate_low", test::wavFile(WaveFormat::pcm(1, 50, 16), samples(64)), Verdict::Refused, "50 Hz"},
-        {"rate_high", test::wavFile(WaveFormat::pcm(1, 384000, 16), samples(64)), Verdict::Refused, "384000 Hz"},
+        // The formats DirectSound takes beyond 8- and 16-bit PCM.
+        {"pcm24", test::wavFile(WaveFormat::pcm(1, 22050, 24), samples(60)), Verdict::Plays, ""},
+        {"pcm32", test::wavFile(WaveFormat::pcm(2, 48000, 32), samples(64)), Verdict::Plays, ""},
+        {"float32", withFmt(test::fmtBodyWithExtra(format(3, 1, 22050, 32), "")), Verdict::Plays, ""},
+        {"float32_without_the_extra_count", test::wavFile(format(3, 1, 22050, 32), samples(64)), Verdict::Refused,
+         "the \"fmt \" chunk of format tag 3 holds 16 bytes, without the count of extra bytes"},
+        {"extensible_pcm16", withFmt(test::extensibleFmtBody(WaveFormat::pcm(2, 44100, 16), 16, 0x3, 1)),
+         Verdict::Plays, ""},
+        {"extensible_pcm24_in_20_bits", withFmt(test::extensibleFmtBody(WaveFormat::pcm(1, 44100, 24), 20, 0x4, 1)),
+         Verdict::Plays, ""},
+        {"extensible_float", withFmt(test::extensibleFmtBody(WaveFormat::pcm(2, 48000, 32), 32, 0x3, 3)),
+         Verdict::Plays, ""},
+        {"six_channels", test::wavFile(WaveFormat::pcm(6, 44100, 16), samples(120)), Verdict::Plays, ""},
+        {"byte_rate", test::wavFile(badRate, samples(64)), Verdict::Plays, ""},
+        {"rate_low", test::wavFile(WaveFormat::pcm(1, 50, 16), samples(64)), Verdict::Plays, ""},
+        {"rate_high", test::wavFile(WaveFormat::pcm(1, 384000, 16), samples(64)), Verdict::Plays, ""},
+        // Taken, but not all of it is heard.
+        {"three_channels", test::wavFile(WaveFormat::pcm(3, 22050, 16), samples(60)), Verdict::Plays,
+         "3 channels: only the first two are heard"},
+        {"pcm64", test::wavFile(WaveFormat::pcm(1, 22050, 64), samples(64)), Verdict::Plays,
+         "64-bit PCM samples: DirectSound takes the buffer, but it is not played as sound"},
+        {"extensible_float64", withFmt(test::extensibleFmtBody(WaveFormat::pcm(1, 22050, 64), 64, 0x4, 3)),
+         Verdict::Plays, "64-bit float samples"},
+        {"rate_beyond_the_mixer", test::wavFile(WaveFormat::pcm(1, 1000000, 16), samples(64)), Verdict::Plays,
+         "1000000 Hz: the bench plays it at 768000 Hz"},
+        // Refused.
+        {"adpcm", withFmt(test::fmtBodyWithExtra(format(2, 1, 22050, 4), std::string(2, '\0'))), Verdict::Refused,
+         "format tag 2 (ADPCM) is neither PCM (1), float (3) nor extensible (65534): DirectSound refuses it; save it "
+         "as 16-bit PCM"},
+        {"12_bits", test::wavFile(WaveFormat::pcm(1, 22050, 12), samples(60)), Verdict::Refused,
+         "12 bits per sample: DirectSound takes only whole bytes"},
+        {"block_align", test::wavFile(badAlign, samples(64)), Verdict::Refused, "block align 4 should be 2"},
+        {"rate_zero", test::wavFile(WaveFormat::pcm(1, 0, 16), samples(64)), Verdict::Refused, "0 Hz"},
+        {"extensible_adpcm", withFmt(test::extensibleFmtBody(WaveFormat::pcm(1, 22050, 16), 16, 0x4, 2)),
+         Verdict::Refused, "sub-format is neither PCM nor float"},
+        {"extensible_too_long", withFmt(test::extensibleFmtBody(WaveFormat::pcm(1, 22050, 16), 16, 0x4, 1, 30)),
+         Verdict::Refused, "30 extra bytes, more than its 22"},
+        {"extensible_too_short", withFmt(test::extensibleFmtBody(WaveFormat::pcm(1, 22050, 16), 16, 0x4, 1, 10)),
+         Verdict::Refused, "10 extra bytes where it needs 22"},
+        {"extensible_valid_bits_too_many",
+         withFmt(test::extensibleFmtBody(WaveFormat::pcm(1, 22050, 16), 24, 0x4, 1)), Verdict::Refused,
+         "more valid bits than its 16-bit samples hold"},
         {"no_data", RiffBuilder().fmt(mono16).build(), Verdict::Refused, "no \"data\" chunk"},
         {"data_2_bytes", test::wavFile(mono16, samples(2)), Verdict::Refused, "at least 4"},
         {"data_past_end", RiffBuilder().fmt(mono16).data(samples(100), {.declaredSize = 1000}).build(),

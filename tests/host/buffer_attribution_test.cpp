@@ -68,9 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The header and format read; the data chunk, looked for after them, is not there.
         FailingFile{"NoDataChunk", RiffBuilder().fmt(WaveFormat::pcm(1, 22050, 16)).build()},
-        // Read completely; DirectSound refuses a buffer of three channels.
-        FailingFile{"FormatRefused", test::wavFile(WaveFormat::pcm(3, 22050, 16),
-                                                   test::toneSamples(WaveFormat::pcm(3, 22050, 16), 100))}),
+        // Read completely; DirectSound refuses samples of 12 bits.
+        FailingFile{"FormatRefused", test::wavFile(WaveFormat::pcm(2, 22050, 12), std::string(300, '\0'))}),
     [](const auto& test) { return test.param.name; });
 
 // Slots that name one file each get a buffer of their own.

@@ -1,6 +1,8 @@
 // The device and buffer calls: what they accept, refuse and report.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -41,38 +43,90 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BufferRefusal,
     ::testing::Values(
         RefusalCase{"NoFormat", [](auto& d, auto&) { d.lpwfxFormat = nullptr; }, DSERR_INVALIDPARAM},
-        RefusalCase{"SizeFieldZero", [](auto& d, auto&) { d.dwSize = 0; }, DSERR_INVALIDPARAM},
+        RefusalCase{"SizeFieldBetweenTheTwo",
+                    [](auto& d, auto&) { d.dwSize = offsetof(DSBUFFERDESC, guid3DAlgorithm) + 4; },
+                    DSERR_INVALIDPARAM},
         RefusalCase{"SizeFieldTooLarge", [](auto& d, auto&) { d.dwSize = sizeof(DSBUFFERDESC) + 4; },
                     DSERR_INVALIDPARAM},
         RefusalCase{"PrimaryBuffer", [](auto& d, auto&) { d.dwFlags |= DSBCAPS_PRIMARYBUFFER; }, DSERR_INVALIDPARAM},
         RefusalCase{"BothLocations",
-                    [](auto& d, auto&) { d.dwFlags |= DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE; },
-                    DSERR_INVALIDPARAM},
-        RefusalCase{"HardwareVoice", [](auto& d, auto&) { d.dwFlags |= DSBCAPS_LOCHARDWARE; }, DSERR_INVALIDCALL},
-        RefusalCase{"ThreeD", [](auto& d, auto&) { d.dwFlags |= DSBCAPS_CTRL3D; }, DSERR_CONTROLUNAVAIL},
+                    [](auto& d, auto&) { d.dwFlags |= DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE; }, E_NOTIMPL},
+        RefusalCase{"HardwareVoiceBeforeAnyFormatFault",
+                    [](auto& d, auto& f) {
+                        d.dwFlags |= DSBCAPS_LOCHARDWARE;
+                        f.nChannels = 0;
+                    },
+                    E_NOTIMPL},
         RefusalCase{"ZeroBytes", [](auto& d, auto&) { d.dwBufferBytes = 0; }, DSERR_INVALIDPARAM},
         RefusalCase{"ThreeBytes", [](auto& d, auto&) { d.dwBufferBytes = 3; }, DSERR_INVALIDPARAM},
         RefusalCase{"PastMaximum", [](auto& d, auto&) { d.dwBufferBytes = DSBSIZE_MAX + 1; }, DSERR_INVALIDPARAM},
-        RefusalCase{"FloatSamples",
+        RefusalCase{"AdpcmBeforeTheSize",
+                    [](auto& d, auto& f) {
+                        f.wFormatTag = 2;
+                        d.dwBufferBytes = 0;
+                    },
+                    E_NOTIMPL},
+        RefusalCase{"UnknownTag", [](auto&, auto& f) { f.wFormatTag = 0; }, E_NOTIMPL},
+        RefusalCase{"ExtensibleWithoutItsPart", [](auto&, auto& f) { f.wFormatTag = 0xFFFE; }, DSERR_INVALIDPARAM},
+        RefusalCase{"NoChannels", [](auto&, auto& f) { f.nChannels = 0; }, DSERR_INVALIDPARAM},
+        RefusalCase{"NoBits", [](auto&, auto& f) { f.wBitsPerSample = 0; }, DSERR_INVALIDPARAM},
+        RefusalCase{"TwelveBits", [](auto&, auto& f) { f = pcmFormat(2, 22050, 12); }, DSERR_INVALIDPARAM},
+        RefusalCase{"TwelveBitsInWholeBytes",
                     [](auto&, auto& f) {
-                        f = pcmFormat(2, 22050, 32);
+                        f.wBitsPerSample = 12;
+                        f.nBlockAlign = 4;
+                    },
+                    DSERR_INVALIDPARAM},
+        RefusalCase{"FloatOfFourBits",
+                    [](auto&, auto& f) {
+                        f = pcmFormat(2, 22050, 4);
                         f.wFormatTag = 3;
                     },
-                    DSERR_BADFORMAT},
-        RefusalCase{"Extensible", [](auto&, auto& f) { f.wFormatTag = 0xFFFE; }, DSERR_BADFORMAT},
-        RefusalCase{"NoChannels", [](auto&, auto& f) { f.nChannels = 0; }, DSERR_INVALIDPARAM},
-        RefusalCase{"ThreeChannels", [](auto&, auto& f) { f = pcmFormat(3, 22050, 16); }, DSERR_BADFORMAT},
-        RefusalCase{"SixChannels", [](auto&, auto& f) { f = pcmFormat(6, 44100, 16); }, DSERR_BADFORMAT},
-        RefusalCase{"NoBits", [](auto&, auto& f) { f.wBitsPerSample = 0; }, DSERR_INVALIDPARAM},
-        RefusalCase{"TwentyFourBits", [](auto&, auto& f) { f = pcmFormat(2, 22050, 24); }, DSERR_BADFORMAT},
-        RefusalCase{"TwelveBits", [](auto&, auto& f) { f.wBitsPerSample = 12; }, DSERR_BADFORMAT},
+                    DSERR_INVALIDPARAM},
         RefusalCase{"BlockAlignTooSmall", [](auto&, auto& f) { f.nBlockAlign = 2; }, DSERR_INVALIDPARAM},
         RefusalCase{"BlockAlignTooLarge", [](auto&, auto& f) { f.nBlockAlign = 8; }, DSERR_INVALIDPARAM},
-        RefusalCase{"ByteRateWrong", [](auto&, auto& f) { f.nAvgBytesPerSec += 1; }, DSERR_INVALIDPARAM},
-        RefusalCase{"NoRate", [](auto&, auto& f) { f = pcmFormat(2, 0, 16); }, DSERR_INVALIDPARAM},
-        RefusalCase{"RateBelow100", [](auto&, auto& f) { f = pcmFormat(2, 99, 16); }, DSERR_BADFORMAT},
-        RefusalCase{"RateAbove200000", [](auto&, auto& f) { f = pcmFormat(1, 200001, 8); }, DSERR_BADFORMAT}),
+        RefusalCase{"NoRate", [](auto&, auto& f) { f = pcmFormat(2, 0, 16); }, DSERR_INVALIDPARAM}),
     [](const auto& tested) { return tested.param.name; });
+
+// An extensible format record: the 18-byte header and the 22-byte part.
+struct ExtensibleRecord {
+    alignas(8) std::array<std::uint8_t, 40> bytes{};
+
+    ExtensibleRecord(WORD channels, WORD bits, std::uint32_t subFormatTag, WORD validBits, WORD extraBytes = 22) {
+        WAVEFORMATEX header = pcmFormat(channels, 44100, bits);
+        header.wFormatTag = 0xFFFE;
+        header.cbSize = extraBytes;
+        std::memcpy(bytes.data(), &header, 18);
+        std::memcpy(bytes.data() + 18, &validBits, 2);
+        const std::uint32_t mask = 0x3;
+        std::memcpy(bytes.data() + 20, &mask, 4);
+        const std::uint8_t guid[16] = {0, 0, 0, 0, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        std::memcpy(bytes.data() + 24, guid, 16);
+        std::memcpy(bytes.data() + 24, &subFormatTag, 4);
+    }
+    WAVEFORMATEX* format() { return reinterpret_cast<WAVEFORMATEX*>(bytes.data()); }
+};
+
+TEST_F(SoundBufferCalls, JudgesTheExtensiblePart) {
+    struct Case {
+        const char* what;
+        ExtensibleRecord record;
+        HRESULT expected;
+    };
+    for (Case c : {Case{"PCM", ExtensibleRecord(2, 24, 1, 20), DS_OK},
+                   Case{"float", ExtensibleRecord(6, 32, 3, 32), DS_OK},
+                   Case{"no valid bits named", ExtensibleRecord(2, 16, 1, 0), DS_OK},
+                   Case{"ADPCM inside", ExtensibleRecord(2, 16, 2, 16), DSERR_INVALIDPARAM},
+                   Case{"more valid bits than the container", ExtensibleRecord(2, 24, 1, 25), DSERR_INVALIDPARAM},
+                   Case{"a part too short", ExtensibleRecord(2, 16, 1, 16, 21), DSERR_INVALIDPARAM},
+                   Case{"a part too long", ExtensibleRecord(2, 16, 1, 16, 23), DSERR_CONTROLUNAVAIL}}) {
+        DSBUFFERDESC d = bufferDescription(*c.record.format(), 4000);
+        d.lpwfxFormat = c.record.format();
+        IDirectSoundBuffer* buffer = nullptr;
+        EXPECT_EQ(device->CreateSoundBuffer(&d, &buffer, nullptr), c.expected) << c.what;
+        if (buffer) held.push_back(buffer);
+    }
+}
 
 TEST_F(SoundBufferCalls, RefusesMissingPointersAndAnOuterObject) {
     WAVEFORMATEX format = pcmFormat(1, 22050, 16);
@@ -87,19 +141,37 @@ TEST_F(SoundBufferCalls, RefusesMissingPointersAndAnOuterObject) {
     EXPECT_EQ(liveBufferCount(), 0u);
 }
 
-TEST_F(SoundBufferCalls, AcceptsTheLimitsOfEveryRange) {
+TEST_F(SoundBufferCalls, AcceptsEveryRateWidthAndCountAndRoundsTheSizeToWholeBlocks) {
     struct Accepted {
         WAVEFORMATEX format;
         DWORD bytes;
+        DWORD madeBytes;
+        DWORD flags = slotBufferFlags;
     };
-    for (const Accepted& a : {Accepted{pcmFormat(1, 100, 8), 4}, Accepted{pcmFormat(2, 200000, 16), 4},
-                              Accepted{pcmFormat(1, 11025, 16), 4001}, Accepted{pcmFormat(2, 8000, 8), 4}}) {
+    WAVEFORMATEX floats = pcmFormat(2, 48000, 32);
+    floats.wFormatTag = 3;
+    WAVEFORMATEX wrongByteRate = pcmFormat(2, 22050, 16);
+    wrongByteRate.nAvgBytesPerSec = 1;
+    for (const Accepted& a : {Accepted{pcmFormat(1, 1, 8), 4, 4}, Accepted{pcmFormat(2, 0xFFFFFFFF, 16), 4, 4},
+                              Accepted{pcmFormat(1, 11025, 16), 4001, 4002}, Accepted{pcmFormat(2, 8000, 24), 4, 6},
+                              Accepted{pcmFormat(3, 44100, 16), 4000, 4002}, Accepted{pcmFormat(6, 44100, 16), 13, 24},
+                              Accepted{pcmFormat(255, 44100, 16), 48000, 48450}, Accepted{floats, 48001, 48008},
+                              Accepted{pcmFormat(1, 22050, 64), 9, 16}, Accepted{wrongByteRate, 8, 8},
+                              Accepted{pcmFormat(2, 22050, 16), 8, 8, slotBufferFlags | DSBCAPS_CTRL3D}}) {
         WAVEFORMATEX format = a.format;
-        DSBUFFERDESC d = bufferDescription(format, a.bytes);
+        DSBUFFERDESC d = bufferDescription(format, a.bytes, a.flags);
         IDirectSoundBuffer* buffer = nullptr;
-        EXPECT_EQ(device->CreateSoundBuffer(&d, &buffer, nullptr), DS_OK) << format.nSamplesPerSec;
-        ASSERT_NE(buffer, nullptr);
-        EXPECT_EQ(info(buffer).sizeBytes, a.bytes);
+        EXPECT_EQ(device->CreateSoundBuffer(&d, &buffer, nullptr), DS_OK)
+            << format.nChannels << " x " << format.wBitsPerSample << " bits at " << format.nSamplesPerSec;
+        if (!buffer) continue;
+        EXPECT_EQ(info(buffer).sizeBytes, a.madeBytes);
+        void* p1 = nullptr;
+        void* p2 = nullptr;
+        DWORD n1 = 0;
+        DWORD n2 = 0;
+        EXPECT_EQ(buffer->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
+        EXPECT_EQ(n1, a.madeBytes);
+        EXPECT_EQ(buffer->Unlock(p1, n1, p2, n2), DS_OK);
         EXPECT_EQ(buffer->Release(), 0u);
     }
     EXPECT_EQ(liveBufferCount(), 0u);
@@ -132,7 +204,7 @@ TEST_F(SoundBufferCalls, TheProbeBufferTakesNoMemory) {
     const auto i = info(probe);
     EXPECT_TRUE(i.probe);
     EXPECT_FALSE(i.allocated);
-    EXPECT_EQ(i.sizeBytes, DSBSIZE_MAX);
+    EXPECT_EQ(i.sizeBytes, DSBSIZE_MAX + 1);  // whole blocks of four bytes
     EXPECT_TRUE(bufferContents(i.id).empty());
     EXPECT_EQ(probe->Release(), 0u);
     EXPECT_EQ(liveBufferCount(), 0u);
@@ -264,15 +336,15 @@ TEST_F(SoundBufferCalls, VolumeAndPanNeedTheirControls) {
 }
 
 TEST_F(SoundBufferCalls, PositionsFallOnWholeFramesInsideTheBuffer) {
+    // 402 bytes asked for make 404: whole frames of four bytes.
     IDirectSoundBuffer* b = makeBuffer(pcmFormat(2, 22050, 16), std::vector<std::uint8_t>(402, 0));
     EXPECT_EQ(b->SetCurrentPosition(7), DS_OK);
     EXPECT_EQ(info(b).positionBytes, 4u);
     EXPECT_EQ(b->SetCurrentPosition(399), DS_OK);
     EXPECT_EQ(info(b).positionBytes, 396u);
-    // The two bytes of the trailing partial frame are no frame: back to the start.
-    EXPECT_EQ(b->SetCurrentPosition(401), DS_OK);
-    EXPECT_EQ(info(b).positionBytes, 0u);
-    EXPECT_EQ(b->SetCurrentPosition(402), DSERR_INVALIDPARAM);
+    EXPECT_EQ(b->SetCurrentPosition(403), DS_OK);
+    EXPECT_EQ(info(b).positionBytes, 400u);
+    EXPECT_EQ(b->SetCurrentPosition(404), DSERR_INVALIDPARAM);
     EXPECT_EQ(b->SetCurrentPosition(0xFFFFFFFF), DSERR_INVALIDPARAM);
 }
 

@@ -2,6 +2,8 @@
 // measured on what render() produces.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -310,6 +312,103 @@ TEST_F(Mixer, StereoChannelsStaySeparate) {
     const auto out = render(8820);
     EXPECT_GT(rms(channel(out, 0)), 0.3);
     EXPECT_EQ(peak(channel(out, 1)), 0.0f);
+}
+
+// ---- Sample formats and channel counts ---------------------------------------------
+
+// One sample of `value` as the format stores it.
+std::vector<std::uint8_t> sampleBytes(float value, WORD bits, bool isFloat) {
+    std::vector<std::uint8_t> bytes(bits / 8u);
+    if (isFloat && bits == 32) {
+        std::memcpy(bytes.data(), &value, 4);
+    } else if (isFloat && bits == 64) {
+        const double wide = value;
+        std::memcpy(bytes.data(), &wide, 8);
+    } else if (bits == 8) {
+        bytes[0] = static_cast<std::uint8_t>(std::lround(value * 128.0f + 128.0f));
+    } else {
+        // Signed, little-endian, the value in the top bits of the container.
+        const auto scaled = static_cast<std::int64_t>(std::llround(static_cast<double>(value) * std::ldexp(1.0, bits - 1)));
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(scaled >> (8 * i));
+    }
+    return bytes;
+}
+
+struct EncodingCase {
+    const char* name;
+    WORD tag;
+    WORD bits;
+    float heard;  // what a sample of 0.25 is heard as
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
+class Encoding : public AudioTest, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(Encoding, ASampleIsHeardAtItsValueOrNotAtAll) {
+    const EncodingCase& c = GetParam();
+    WAVEFORMATEX format = pcmFormat(1, 44100, c.bits);
+    format.wFormatTag = c.tag;
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 441; ++i) {
+        const auto one = sampleBytes(0.25f, c.bits, c.tag == 3);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    IDirectSoundBuffer* b = makeBuffer(format, bytes);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
+    const auto out = render(441);
+    for (float s : out) ASSERT_NEAR(s, c.heard, 1e-6f);
+    // Heard or not, it plays through and stops at its end.
+    EXPECT_EQ(status(b), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Encoding,
+                         ::testing::Values(EncodingCase{"Unsigned8", 1, 8, 0.25f}, EncodingCase{"Signed16", 1, 16, 0.25f},
+                                           EncodingCase{"Signed24", 1, 24, 0.25f}, EncodingCase{"Signed32", 1, 32, 0.25f},
+                                           EncodingCase{"Float32", 3, 32, 0.25f},
+                                           // Accepted, but no sound the mixer can read.
+                                           EncodingCase{"Signed64IsSilent", 1, 64, 0.0f},
+                                           EncodingCase{"Float64IsSilent", 3, 64, 0.0f}),
+                         [](const auto& tested) { return tested.param.name; });
+
+TEST_F(Mixer, NegativeWideSamplesKeepTheirSign) {
+    std::vector<std::uint8_t> bytes;
+    for (float v : {-0.5f, -1.0f, 0.75f}) {
+        const auto one = sampleBytes(v, 24, false);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    IDirectSoundBuffer* b = makeBuffer(pcmFormat(1, 44100, 24), bytes);
+    ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
+    const auto out = render(3);
+    EXPECT_FLOAT_EQ(out[0], -0.5f);
+    EXPECT_FLOAT_EQ(out[2], -1.0f);
+    EXPECT_FLOAT_EQ(out[4], 0.75f);
+}
+
+TEST_F(Mixer, ChannelsBeyondTwoAreHeardOnTwoByTheirCount) {
+    struct Case {
+        WORD channels;
+        WORD sounding;  // the one channel holding 0.5
+        float left;
+        float right;
+    };
+    for (const Case& c : {Case{3, 0, 0.5f, 0.0f}, Case{3, 2, 0.0f, 0.0f},         // a third channel is dropped
+                          Case{4, 0, 0.45f, 0.0f}, Case{4, 3, 0.0f, 0.05f},       // back pair at a tenth
+                          Case{6, 2, 0.35f, 0.35f}, Case{6, 3, 0.0f, 0.0f},       // centre; low frequencies dropped
+                          Case{6, 4, 0.12f, 0.0f}, Case{8, 7, 0.0f, 0.12f},       // surrounds
+                          Case{9, 1, 0.0f, 0.5f}, Case{9, 8, 0.0f, 0.0f}}) {      // other counts: the first two
+        restart();
+        std::vector<float> frames(std::size_t{c.channels} * 100, 0.0f);
+        for (std::size_t i = c.sounding; i < frames.size(); i += c.channels) frames[i] = 0.5f;
+        IDirectSoundBuffer* b = makeSound(frames, c.channels, 44100);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+        const auto out = render(100);
+        const std::string what = std::to_string(c.channels) + " channels, channel " + std::to_string(c.sounding);
+        EXPECT_NEAR(out[100], c.left, 1e-3f) << what;
+        EXPECT_NEAR(out[101], c.right, 1e-3f) << what;
+    }
 }
 
 // ---- Mixing and timing ---------------------------------------------------------------------

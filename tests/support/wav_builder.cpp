@@ -39,6 +39,16 @@ std::string fmtBodyWithExtra(const WaveFormat& format, std::string_view extra) {
     return format.bytes() + le16(static_cast<std::uint16_t>(extra.size())) + std::string(extra);
 }
 
+std::string extensibleFmtBody(WaveFormat format, std::uint16_t validBits, std::uint32_t channelMask,
+                              std::uint16_t subFormatTag, std::size_t extraBytes) {
+    format.formatTag = 0xFFFE;
+    static constexpr char guidTail[] = "\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71";
+    std::string extra = le16(validBits) + le32(channelMask) + le16(subFormatTag) + le16(0) +
+                        std::string(guidTail, sizeof guidTail - 1);
+    extra.resize(extraBytes, '\0');
+    return fmtBodyWithExtra(format, extra);
+}
+
 std::string toneSamples(const WaveFormat& format, std::uint32_t frames, double frequency, double amplitude) {
     if (format.bitsPerSample != 8 && format.bitsPerSample != 16)
         throw std::invalid_argument("tones come in 8-bit or 16-bit PCM only");

@@ -34,6 +34,11 @@ struct WaveFormat {
 // (cbSize) and that many extra bytes.
 std::string fmtBody(const WaveFormat& format);
 std::string fmtBodyWithExtra(const WaveFormat& format, std::string_view extra);
+// An extensible format's body: `format` (its tag made 0xFFFE), then the 22
+// bytes of valid bits, channel mask and the sub-format GUID of a tag (1 PCM,
+// 3 float); `extraBytes` other than 22 pads or cuts them.
+std::string extensibleFmtBody(WaveFormat format, std::uint16_t validBits, std::uint32_t channelMask,
+                              std::uint16_t subFormatTag, std::size_t extraBytes = 22);
 
 // `frames` frames of a sine tone in an 8-bit (unsigned) or 16-bit (signed)
 // PCM format, every channel alike. Throws std::invalid_argument otherwise.

@@ -37,30 +37,6 @@ std::vector<Stretch> stretchesOf(const std::filesystem::path& scenario) {
     return stretches;
 }
 
-// An environment of the test's own, so that nothing else plays into the
-// sink it records.
-class OwnEnvironment {
-public:
-    explicit OwnEnvironment(std::filesystem::path state) : state_(std::move(state)) {
-        started_ = environmentCommand("start", state_) == 0;
-    }
-    ~OwnEnvironment() { stop(); }
-    OwnEnvironment(const OwnEnvironment&) = delete;
-    OwnEnvironment& operator=(const OwnEnvironment&) = delete;
-    bool started() const { return started_; }
-    const std::filesystem::path& state() const { return state_; }
-    // Stops everything; true when nothing was left running.
-    bool stop() {
-        if (!started_) return true;
-        started_ = false;
-        return environmentCommand("stop", state_) == 0;
-    }
-
-private:
-    std::filesystem::path state_;
-    bool started_ = false;
-};
-
 class BenchUnderWine : public ::testing::TestWithParam<WindowsBuild> {};
 
 TEST_P(BenchUnderWine, DemoSoundsAsTheNativeRenderDoes) {

@@ -15,7 +15,10 @@ target_link_libraries(level_profile_tests PRIVATE PkgConfig::SNDFILE)
 
 # The demo heard under Wine, compared with its native render. It starts an
 # environment of its own so that nothing else plays into the sink it records.
-target_sources(wine_tests PRIVATE wine/level_profile.cpp wine/level_alignment.cpp wine/bench_audio_test.cpp)
+target_sources(wine_tests PRIVATE wine/level_profile.cpp wine/level_alignment.cpp wine/bench_audio_test.cpp
+  # Every sample format, level, pan and buffer state played by the buffer
+  # player, likewise.
+  wine/playback_corpus.cpp wine/buffer_playback_test.cpp)
 target_link_libraries(wine_tests PRIVATE PkgConfig::SNDFILE)
 target_compile_definitions(wine_tests PRIVATE
   KOB_NATIVE_BENCH="$<TARGET_FILE:kob-bench>"

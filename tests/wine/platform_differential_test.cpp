@@ -100,6 +100,16 @@ TEST_P(PlatformAgainstWine, WaveReadingGivesWinesAnswers) {
     expectSameAnswers(GetParam(), folder, {"wave_probe.exe", KOB_NATIVE_WAVE_PROBE, names, {}});
 }
 
+// Buffer creation: a corpus of descriptions (every format tag, width and
+// channel count, rates from 0 to 2^32 - 1, byte rates and block aligns that
+// do not match, sizes around the smallest and largest, flags, record sizes,
+// several faults at once) gives the same result codes and buffer sizes.
+TEST_P(PlatformAgainstWine, BufferCreationGivesWinesAnswers) {
+    KOB_REQUIRE_WINE(GetParam());
+    TempDir folder;
+    expectSameAnswers(GetParam(), folder, {"buffer_probe.exe", KOB_NATIVE_BUFFER_PROBE, {}, {}});
+}
+
 INSTANTIATE_TEST_SUITE_P(OnWindowsBuild, PlatformAgainstWine, ::testing::ValuesIn(windowsBuilds()),
                          WindowsBuildName{});
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 #include "host/process/child_process.h"
 
@@ -74,6 +75,16 @@ std::vector<std::string> readLines(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+OwnEnvironment::OwnEnvironment(std::filesystem::path state) : state_(std::move(state)) {
+    started_ = environmentCommand("start", state_) == 0;
+}
+
+bool OwnEnvironment::stop() {
+    if (!started_) return true;
+    started_ = false;
+    return environmentCommand("stop", state_) == 0;
 }
 
 }  // namespace kob::test::wine

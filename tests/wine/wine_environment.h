@@ -53,6 +53,24 @@ int runWindows(const std::filesystem::path& state, const std::filesystem::path& 
 int runNative(const std::filesystem::path& folder, const std::filesystem::path& program,
               const std::vector<std::string>& arguments);
 
+// An environment of a test's own (a prefix and sound server), so that nothing
+// else plays into the sink it records; stopped at the end of its scope.
+class OwnEnvironment {
+public:
+    explicit OwnEnvironment(std::filesystem::path state);
+    ~OwnEnvironment() { stop(); }
+    OwnEnvironment(const OwnEnvironment&) = delete;
+    OwnEnvironment& operator=(const OwnEnvironment&) = delete;
+    bool started() const { return started_; }
+    const std::filesystem::path& state() const { return state_; }
+    // Stops everything; true when nothing was left running.
+    bool stop();
+
+private:
+    std::filesystem::path state_;
+    bool started_ = false;
+};
+
 // A file's lines; empty when it cannot be read.
 std::vector<std::string> readLines(const std::filesystem::path& file);
 
