@@ -30,7 +30,12 @@ kob_vorlo.ini      a sample configuration, commented: copy and edit it
 designer-guide.md  the designer's guide: installing, panel.cfg, the INI keys,
                    the control values, XML snippets, the debugger gauge and
                    what to do when a sound stays silent (plain text, Markdown)
-SHA256SUMS         checksums of these files: sha256sum -c SHA256SUMS
+SHA256SUMS         checksums of these files
+
+To check that the download is whole, compare each file's checksum with its
+line in SHA256SUMS. On Windows, in a command prompt in this folder:
+    certutil -hashfile kob_vorlo3.gau SHA256
+(and the same for the other files). On Linux: sha256sum -c SHA256SUMS
 TEXT
 (cd "$stage" && sha256sum kob_vorlo3.gau kob_vorlo.ini designer-guide.md README.txt >SHA256SUMS)
 # -X: no extra file attributes, so the zip holds only what is listed.
