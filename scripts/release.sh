@@ -3,8 +3,8 @@
 # the windows-i686 preset (and, natively, the example panel's sounds) and
 # makes build/release/kob_vorlo3-VERSION.zip with the .gau, the panel bench
 # for Windows (kob-bench.exe with its GLOBAL.DLL), a sample INI, the example
-# panel, the designer's guide, a README.txt and SHA256SUMS (the checksums of
-# the other files). Then unpacks the zip, verifies it, and runs the shipped
+# panel, the designer's and the bench's guides as HTML, a README.txt and
+# SHA256SUMS (the checksums of the other files). Then unpacks the zip, verifies it, and runs the shipped
 # kob-bench.exe under 32-bit Wine on the shipped example: check clean, run
 # holding every expectation.
 set -euo pipefail
@@ -29,28 +29,31 @@ cp build/windows-i686/src/kob_vorlo3.gau "$stage/"
 cp build/windows-i686/bench/kob-bench.exe build/windows-i686/bench/GLOBAL.DLL "$stage/"
 cp examples/sample/kob_vorlo.ini "$stage/kob_vorlo.ini"
 cp -r build/native/examples/panel/example "$stage/example"
-cp docs/designer-guide.md "$stage/designer-guide.md"
+bash scripts/guide-html.sh "$stage"
 # Windows line ends for the text a designer opens in Notepad.
 sed 's/$/\r/' >"$stage/README.txt" <<TEXT
 kob_vorlo3 $version: a sound gauge for your aircraft's panel
 
-kob_vorlo3.gau     the gauge module: copy it into the simulator's Gauges folder
-kob_vorlo.ini      a sample configuration, commented: copy and edit it
-kob-bench.exe      the panel bench: checks an INI file and its WAV files, and
-GLOBAL.DLL         plays a panel's sounds without the simulator (keep the two
-                   together, beside kob_vorlo3.gau); see the guide
-example\           an example aircraft laid out as in the simulator's folder:
-                   Gauges\kob_example\sound_buttons.xml (a button per sound),
-                   SimObjects\Airplanes\Example\panel\panel.cfg (the lines
-                   that load the gauges), example_sounds.ini, its sounds, and
-                   example.scn, which presses the buttons on the bench:
-                     cd example
-                     ..\kob-bench.exe check SimObjects\Airplanes\Example\panel\example_sounds.ini --root .
-                     ..\kob-bench.exe run example.scn
-designer-guide.md  the designer's guide: installing, panel.cfg, the INI keys,
-                   the control values, XML snippets, the debugger gauge and
-                   what to do when a sound stays silent (plain text, Markdown)
-SHA256SUMS         checksums of these files
+kob_vorlo3.gau       the gauge module: copy it into the simulator's Gauges folder
+kob_vorlo.ini        a sample configuration, commented: copy and edit it
+kob-bench.exe        the panel bench: checks an INI file and its WAV files, and
+GLOBAL.DLL           plays a panel's sounds without the simulator (keep the
+                     two together, beside kob_vorlo3.gau); see the guide
+designer-guide.html  the designer's guide: installing, panel.cfg, the INI keys,
+                     the control values, XML snippets, the debugger gauge and
+                     what to do when a sound stays silent (open it in a browser)
+bench.html           the panel bench's guide: scenarios, check, render, timeline
+images\              the pictures the guides show
+example\             an example aircraft laid out as in the simulator's folder:
+                     Gauges\kob_example\sound_buttons.xml (a button per
+                     sound), SimObjects\Airplanes\Example\panel\panel.cfg (the
+                     lines that load the gauges), example_sounds.ini, its
+                     sounds, and example.scn, which presses the buttons on the
+                     bench:
+                       cd example
+                       ..\kob-bench.exe check SimObjects\Airplanes\Example\panel\example_sounds.ini --root .
+                       ..\kob-bench.exe run example.scn
+SHA256SUMS           checksums of these files
 
 To check that the download is whole, compare each file's checksum with its
 line in SHA256SUMS. On Windows, in a command prompt in this folder:
@@ -64,7 +67,8 @@ TEXT
 # The zip as a designer gets it: exactly these files, checksums that hold.
 mkdir -p "$out/check"
 (cd "$out/check" && unzip -q "../$name.zip")
-expected=$(printf '%s\n' GLOBAL.DLL README.txt SHA256SUMS designer-guide.md kob-bench.exe kob_vorlo.ini kob_vorlo3.gau \
+expected=$(printf '%s\n' GLOBAL.DLL README.txt SHA256SUMS designer-guide.html bench.html images/demo-timeline.png \
+  kob-bench.exe kob_vorlo.ini kob_vorlo3.gau \
   example/example.scn example/Gauges/kob_example/sound_buttons.xml \
   example/SimObjects/Airplanes/Example/panel/panel.cfg example/SimObjects/Airplanes/Example/panel/example_sounds.ini \
   example/SimObjects/Airplanes/Example/sound/{click,engine,gear,starter,warning}.wav)
@@ -101,5 +105,7 @@ if [ "$ran" != 0 ] || ! grep -q "expectations, all held" "$out/run.txt"; then
   cat "$out/run.txt" >&2
   exit 1
 fi
+echo "the shipped kob-bench.exe under 32-bit Wine: $(tr -d '\r' <"$out/check.txt" | tail -1)"
+echo "  and example.scn: $(tr -d '\r' <"$out/run.txt" | tail -1)"
 rm -rf "$out/check" "$out/check.txt" "$out/run.txt"
 echo "written: $out/$name.zip"
