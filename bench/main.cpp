@@ -18,9 +18,8 @@
 #include "check_command.h"
 #include "trace_writer.h"
 #include "x87_precision.h"
-#if KOB_BENCH_DRAWS_TIMELINES
-#include "timeline_writer.h"
-#endif
+#include "timeline.h"
+#include "timeline_output.h"
 
 namespace kob::bench {
 namespace {
@@ -52,21 +51,14 @@ int run(const Options& options) {
     const std::unique_ptr<host::AudioOutput> output = backend.openOutput(options.framesPerSecond);
     std::optional<TraceWriter> trace;
     std::optional<RenderWriter> render;
-#if KOB_BENCH_DRAWS_TIMELINES
-    std::optional<TimelineWriter> timeline;
-#endif
+    std::optional<TimelineRecorder> timeline;
     if (options.trace) trace.emplace(*options.trace);
     if (options.timeline) {
-        // A picture of the mix and of the buffers, drawn by gnuplot.
+        // A picture of the mix and of the buffers.
         if (!can.rendersAudio || !can.seesBuffers)
-            throw std::runtime_error("--timeline needs the portable mixer and gnuplot; draw " +
-                                     options.timeline->string() + " with the native kob-bench");
-#if KOB_BENCH_DRAWS_TIMELINES
-        timeline.emplace(*options.timeline, options.framesPerSecond);
-#else
-        throw std::runtime_error("--timeline needs gnuplot, which this build of kob-bench cannot start; draw " +
-                                 options.timeline->string() + " with the native kob-bench");
-#endif
+            throw std::runtime_error("--timeline needs the portable mixer; draw " + options.timeline->string() +
+                                     " with the native kob-bench");
+        timeline.emplace(options.framesPerSecond);
     }
     if (options.render) {
         if (!can.rendersAudio)
@@ -84,16 +76,12 @@ int run(const Options& options) {
         if (progress) observers.push_back(&*progress);
         if (trace) observers.push_back(&*trace);
         if (render) observers.push_back(&*render);
-#if KOB_BENCH_DRAWS_TIMELINES
         if (timeline) observers.push_back(&*timeline);
-#endif
         result = host::runScenario(scenario, settings, *output, observers);
     }
     if (trace) trace->finish();
     if (render) render->finish();
-#if KOB_BENCH_DRAWS_TIMELINES
-    if (timeline) timeline->finish();
-#endif
+    if (timeline) writeTimeline(timeline->timeline(), *options.timeline);
 
     if (!options.quiet) {
         if (can.seesBuffers) printSummary(stdout, result.slots);

@@ -25,8 +25,8 @@ rest=(
   libgtest-dev libbenchmark-dev
   # /usr/bin/time: the end-to-end benchmark's wall time and peak memory
   time
-  # the release is a zip
-  zip unzip
+  # the release is a zip, its guides HTML pages
+  zip unzip cmark-gfm
   # the Windows builds (win32 thread model: no libwinpthread) and the tools
   # that inspect what they build
   g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32

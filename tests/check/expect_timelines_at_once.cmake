@@ -1,7 +1,7 @@
 # Draws the PNG and the SVG timeline of one stem in one fresh folder at the
-# same time, ROUNDS times: each run must draw its own picture, and leave
-# beside it only its own script, which draws that picture again from the
-# folder. Runs that shared a script once drew each other's picture.
+# same time, ROUNDS times: each run must draw its own picture, and the PNG's
+# leave beside it only its own script, which draws that picture again from
+# the folder. Runs that shared a script once drew each other's picture.
 #
 #   cmake -DBENCH=kob-bench -DSCENARIO=demo.scn -DROOT=folder -DDIR=folder -DROUNDS=n -P this
 include(${CMAKE_CURRENT_LIST_DIR}/timeline_picture.cmake)
@@ -25,13 +25,14 @@ foreach(round RANGE 1 ${ROUNDS})
   # Nothing else is left in the folder: no temporary file, no shared script.
   file(GLOB left RELATIVE ${dir} ${dir}/*)
   list(SORT left)
-  set(wanted demo-timeline.png demo-timeline.png.gp demo-timeline.svg demo-timeline.svg.gp)
+  set(wanted demo-timeline.png demo-timeline.png.gp demo-timeline.svg)
   if(NOT left STREQUAL wanted)
     message(FATAL_ERROR "round ${round}: the folder holds `${left}`, expected `${wanted}`")
   endif()
 
-  # Each kept script draws the same picture again.
-  foreach(kind ${kinds})
+  kob_expect_timeline_picture(${dir}/demo-timeline.svg)
+  # The PNG's script draws the same picture again.
+  foreach(kind png)
     set(picture ${dir}/demo-timeline.${kind})
     file(RENAME ${picture} ${dir}/first.${kind})
     execute_process(COMMAND gnuplot demo-timeline.${kind}.gp WORKING_DIRECTORY ${dir}
