@@ -1,12 +1,13 @@
 // Whether the module can play a WAV file, and if not why: the checks of its
 // WAV reader (RIFF WAVE, a "fmt " chunk of at least 16 bytes, a "data" chunk,
 // searched for from a start inside the RIFF chunk's declared end as the reader
-// computes it), of DirectSound's CreateSoundBuffer (PCM, 1 or 2 channels, 8 or
-// 16 bits, block align and byte rate that agree, 100 to 200000 Hz, 4 bytes to
-// 0x0FFFFFFF of data) and of the fill (the declared data lies within the
-// file). A missing file is what the module answers with the ErrorFlag value;
-// every other refusal leaves the slot silent. Where a size field misleads the
-// reader, the reason says which and the sizes the header should have.
+// computes it), of DirectSound's CreateSoundBuffer (the shared buffer rules,
+// kob_platform/buffer_rules.h, put in words by format_verdict.h) and of the
+// fill (the declared data lies within the file). A missing file is what the
+// module answers with the ErrorFlag value; every other refusal leaves the
+// slot silent. Where a size field misleads the reader, the reason says which
+// and the sizes the header should have; a file that plays may still carry a
+// note (channels not heard, samples not played as sound).
 #pragma once
 
 #include <string>
