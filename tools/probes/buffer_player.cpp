@@ -31,6 +31,7 @@
 
 #include "audio/wave_file.h"
 #include "kob_platform/win32.h"
+#include "probe_output.h"
 
 #if defined(KOB_PLATFORM_SYSTEM)
 #include <memory>
@@ -50,7 +51,8 @@ bool failed = false;
 
 HRESULT checked(HRESULT result, const std::string& what) {
     if (FAILED(result)) {
-        std::fprintf(stderr, "buffer_player: %s failed: 0x%08lX\n", what.c_str(), static_cast<unsigned long>(static_cast<std::uint32_t>(result)));
+        std::fprintf(stderr, "buffer_player: %s failed: %s\n", what.c_str(),
+                     kob::probe::hex32(static_cast<std::uint32_t>(result)).c_str());
         failed = true;
     }
     return result;

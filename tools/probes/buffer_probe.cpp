@@ -18,6 +18,8 @@
 
 namespace {
 
+using kob::probe::hex32;
+
 using Words = std::initializer_list<std::uint16_t>;
 
 constexpr std::uint16_t tagPcm = 1;
@@ -307,12 +309,6 @@ std::vector<Case> corpus() {
         cases.push_back(c);
     }
     return cases;
-}
-
-std::string hex32(std::uint32_t value) {
-    char text[11];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
-    return text;
 }
 
 std::string probeCase(IDirectSound* device, const Case& c) {

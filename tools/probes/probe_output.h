@@ -2,6 +2,7 @@
 // Windows build and a native build of the same probe.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -21,6 +22,13 @@ inline std::string escaped(std::string_view bytes) {
         }
     }
     return out;
+}
+
+// A 32-bit value (a result code, flags) as 0xHHHHHHHH.
+inline std::string hex32(std::uint32_t value) {
+    char text[11];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
+    return text;
 }
 
 // The file is opened in binary mode, so line ends are the same on both builds.

@@ -20,14 +20,9 @@
 namespace {
 
 using kob::probe::escaped;
+using kob::probe::hex32;
 
 constexpr DWORD largestWholeRead = DWORD{1} << 24;
-
-std::string hex32(std::uint32_t value) {
-    char text[11];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
-    return text;
-}
 
 std::string fourcc(FOURCC code) {
     const char bytes[4] = {static_cast<char>(code & 0xFF), static_cast<char>((code >> 8) & 0xFF),
