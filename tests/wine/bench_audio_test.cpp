@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "level_profile.h"
 #include "temp_dir.h"
@@ -18,24 +17,6 @@
 
 namespace kob::test::wine {
 namespace {
-
-// Every scenario line that does something at its time (not an expectation)
-// begins a stretch, named by its file, line and text.
-std::vector<Stretch> stretchesOf(const std::filesystem::path& scenario) {
-    std::vector<Stretch> stretches;
-    const auto lines = readLines(scenario);
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        std::string line = lines[n].substr(0, lines[n].find('#'));
-        std::istringstream words(line);
-        double time = 0.0;
-        std::string verb;
-        if (!(words >> time >> verb) || verb.rfind("expect", 0) == 0) continue;
-        line.erase(line.find_last_not_of(" \t\r") + 1);
-        line.erase(0, line.find_first_not_of(" \t"));
-        stretches.push_back({time, scenario.filename().string() + ":" + std::to_string(n + 1) + ": " + line});
-    }
-    return stretches;
-}
 
 class BenchUnderWine : public ::testing::TestWithParam<WindowsBuild> {};
 
@@ -76,7 +57,11 @@ TEST_P(BenchUnderWine, DemoSoundsAsTheNativeRenderDoes) {
     }
     const StereoSound native = readWaveFile(render);
     const StereoSound wine = readRawRecording(recording);
-    const std::vector<Stretch> stretches = stretchesOf(scenario);
+    // Every scenario line that does something at its time (not an
+    // expectation) begins a stretch.
+    const std::vector<Stretch> stretches =
+        stretchesOfTimedLines(readLines(scenario), scenario.filename().string(),
+                              [](const std::string& verb) { return !verb.starts_with("expect"); });
     ASSERT_GT(stretches.size(), 10u) << "the demo's events were not found in " << scenario;
     const LevelComparison comparison = compareLevels(native, wine, stretches);
     const auto [earliest, latest] =

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "level_profile.h"
 #include "playback_corpus.h"
@@ -20,21 +19,6 @@
 
 namespace kob::test::wine {
 namespace {
-
-// Every timed line but the loads begins a stretch.
-std::vector<Stretch> stretchesOf(const std::string& script) {
-    std::vector<Stretch> stretches;
-    std::istringstream lines(script);
-    std::string line;
-    for (int n = 1; std::getline(lines, line); ++n) {
-        std::istringstream words(line);
-        double time = 0.0;
-        std::string verb;
-        if (!(words >> time >> verb) || verb == "load") continue;
-        stretches.push_back({time, "playback.txt:" + std::to_string(n) + ": " + line});
-    }
-    return stretches;
-}
 
 class PlaybackAgainstWine : public ::testing::TestWithParam<WindowsBuild> {};
 
@@ -74,7 +58,10 @@ TEST_P(PlaybackAgainstWine, EveryFormatLevelPanAndStateSoundsAsWinePlaysIt) {
     limits.comparedAboveDbfs = -72.0;
     limits.silentBelowDbfs = -80.0;
     const LevelComparison comparison =
-        compareLevels(readWaveFile(render), readRawRecording(recording), stretchesOf(script.text), limits);
+        compareLevels(readWaveFile(render), readRawRecording(recording),
+                      stretchesOfTimedLines(readLines(folder.path() / "playback.txt"), "playback.txt",
+                                            [](const std::string& verb) { return verb != "load"; }),
+                      limits);
     std::printf("playback: %zu windows of 100 ms; %zu level checks, largest deviation %.2f dB; %zu silence checks; "
                 "%zu skipped at transitions and %zu at short silences\n",
                 comparison.windows, comparison.levelChecks, comparison.largestDeviationDb, comparison.silenceChecks,

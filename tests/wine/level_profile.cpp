@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <stdexcept>
 
@@ -100,6 +101,22 @@ std::string formatDb(double value) {
 constexpr const char* channelNames[] = {"left", "right"};
 
 }  // namespace
+
+std::vector<Stretch> stretchesOfTimedLines(const std::vector<std::string>& lines, const std::string& name,
+                                           const std::function<bool(const std::string& verb)>& beginsStretch) {
+    std::vector<Stretch> stretches;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        std::string line = lines[n].substr(0, lines[n].find('#'));
+        std::istringstream words(line);
+        double time = 0.0;
+        std::string verb;
+        if (!(words >> time >> verb) || !beginsStretch(verb)) continue;
+        line.erase(line.find_last_not_of(" \t\r") + 1);
+        line.erase(0, line.find_first_not_of(" \t"));
+        stretches.push_back({time, name + ":" + std::to_string(n + 1) + ": " + line});
+    }
+    return stretches;
+}
 
 StereoSound readWaveFile(const std::filesystem::path& file) {
     SF_INFO info{};

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ struct Stretch {
     double from = 0.0;  // seconds into the reference
     std::string what;   // the event, for messages: "demo.scn:24: 4.0 set gear -800001"
 };
+
+// The stretches of a file of timed lines (`SECONDS VERB ...`, '#' starting a
+// comment), as scenarios and the buffer player's scripts are: one per line
+// whose verb begins one, named "NAME:LINE: the line".
+std::vector<Stretch> stretchesOfTimedLines(const std::vector<std::string>& lines, const std::string& name,
+                                           const std::function<bool(const std::string& verb)>& beginsStretch);
 
 constexpr double floorDbfs = -120.0;
 
