@@ -67,13 +67,13 @@ Timeline TimelineRecorder::timeline() const {
         rowOf[i] = t.rows.size();
         t.rows.push_back(tracks_[i].variable);
     }
-    for (const Segment& s : segments_)
-        if (shown[s.slot]) t.segments.push_back({rowOf[s.slot], s.from, s.to, s.state});
+    for (const Timeline::Segment& s : segments_)
+        if (shown[s.row]) t.segments.push_back({rowOf[s.row], s.from, s.to, s.state});
     for (std::size_t i = 0; i < tracks_.size(); ++i)
         if (shown[i] && tracks_[i].state != host::SlotPlayState::Idle)
             t.segments.push_back({rowOf[i], tracks_[i].since, end_, tracks_[i].state});
-    for (const Mark& m : marks_)
-        if (shown[m.slot]) t.marks.push_back({rowOf[m.slot], m.time, m.byModule});
+    for (const Timeline::Mark& m : marks_)
+        if (shown[m.row]) t.marks.push_back({rowOf[m.row], m.time, m.byModule});
     return t;
 }
 

@@ -55,23 +55,14 @@ private:
         std::uint64_t writes = 0;
         std::uint64_t moduleWrites = 0;
     };
-    struct Segment {
-        std::size_t slot;
-        double from;
-        double to;
-        host::SlotPlayState state;
-    };
-    struct Mark {
-        std::size_t slot;
-        double time;
-        bool byModule;
-    };
 
     double frameSeconds_;
     double end_ = 0.0;
     std::vector<Track> tracks_;  // by slot
-    std::vector<Segment> segments_;
-    std::vector<Mark> marks_;
+    // As they will be drawn, but numbered by slot until timeline() gives
+    // each shown slot its row.
+    std::vector<Timeline::Segment> segments_;
+    std::vector<Timeline::Mark> marks_;
     std::vector<std::pair<double, double>> level_;
 };
 
