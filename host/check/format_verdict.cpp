@@ -1,6 +1,7 @@
 #include "host/check/format_verdict.h"
 
 #include "kob_platform/buffer_rules.h"
+#include "kob_platform/downmix.h"
 
 namespace kob::host {
 namespace {
@@ -78,9 +79,8 @@ std::string formatNote(const WAVEFORMATEX& f) {
                "plays silence; some systems play noise or stop with an error); save it as 16-, 24- or 32-bit PCM "
                "or 32-bit float";
     std::string note;
-    const std::uint16_t channels = shape.channels;
-    if (channels > 2 && channels != 4 && channels != 6 && channels != 8)
-        note = std::to_string(channels) + " channels: only the first two are heard, as left and right";
+    if (platform::downmixFor(shape.channels).channelsHeard < shape.channels)
+        note = std::to_string(shape.channels) + " channels: only the first two are heard, as left and right";
     if (shape.framesPerSecond > platform::maxMixedRate)
         note += (note.empty() ? "" : "; ") + std::to_string(shape.framesPerSecond) +
                 " Hz: the bench plays it at " + std::to_string(platform::maxMixedRate) +

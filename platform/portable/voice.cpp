@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "downmix.h"
+#include "kob_platform/downmix.h"
 
 namespace kob::platform {
 namespace {

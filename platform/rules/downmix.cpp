@@ -1,4 +1,4 @@
-#include "downmix.h"
+#include "kob_platform/downmix.h"
 
 namespace kob::platform {
 

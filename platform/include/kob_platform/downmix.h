@@ -7,10 +7,12 @@
 // it is; four channels are front and back pairs, the back at a tenth; six and
 // eight are 5.1 and 7.1, the centre at 0.7 on both sides, the surrounds at
 // 0.24 on their side and the low-frequency channel left out. Of any other
-// count only the first two channels are heard, as left and right.
+// count only the first two channels are heard, as left and right. Part of the
+// buffer rules' library, so that `check` says the same of a file.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kob::platform {
