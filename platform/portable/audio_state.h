@@ -5,10 +5,10 @@
 // lock once; nothing called under it takes it again.
 #pragma once
 
-#include <mutex>
 #include <vector>
 
 #include "audio_call_log.h"
+#include "audio_mutex.h"
 #include "audio_faults.h"
 #include "mixer.h"
 
@@ -18,7 +18,7 @@ class SoundBuffer;
 class SoundDevice;
 
 struct AudioState {
-    std::mutex mutex;
+    AudioMutex mutex;
     Mixer mixer{defaultDeviceRate};
     std::vector<SoundDevice*> devices;  // live, in creation order
     std::vector<SoundBuffer*> buffers;  // live, in creation order
@@ -28,7 +28,5 @@ struct AudioState {
 };
 
 AudioState& audioState();
-
-using AudioLock = std::lock_guard<std::mutex>;
 
 }  // namespace kob::platform

@@ -56,14 +56,14 @@ HRESULT SoundBuffer::logged(std::string_view method, std::initializer_list<std::
     return result;
 }
 
-ULONG SoundBuffer::AddRef() {
+ULONG KOB_COM_METHOD SoundBuffer::AddRef() {
     AudioLock lock(audioState().mutex);
     ++references_;
     logged("AddRef", {}, static_cast<HRESULT>(references_));
     return references_;
 }
 
-ULONG SoundBuffer::Release() {
+ULONG KOB_COM_METHOD SoundBuffer::Release() {
     AudioLock lock(audioState().mutex);
     const ULONG left = --references_;
     logged("Release", {}, static_cast<HRESULT>(left));
@@ -71,7 +71,7 @@ ULONG SoundBuffer::Release() {
     return left;
 }
 
-HRESULT SoundBuffer::GetStatus(LPDWORD status) {
+HRESULT KOB_COM_METHOD SoundBuffer::GetStatus(LPDWORD status) {
     AudioLock lock(audioState().mutex);
     if (!device_) return logged("GetStatus", {0}, DSERR_INVALIDCALL);
     if (!status) return logged("GetStatus", {0}, DSERR_INVALIDPARAM);
@@ -83,7 +83,7 @@ HRESULT SoundBuffer::GetStatus(LPDWORD status) {
     return logged("GetStatus", {value(word)}, DS_OK);
 }
 
-HRESULT SoundBuffer::GetVolume(LPLONG volume) {
+HRESULT KOB_COM_METHOD SoundBuffer::GetVolume(LPLONG volume) {
     AudioLock lock(audioState().mutex);
     if (!device_) return logged("GetVolume", {0}, DSERR_INVALIDCALL);
     if (!volume) return logged("GetVolume", {0}, DSERR_INVALIDPARAM);
@@ -92,7 +92,7 @@ HRESULT SoundBuffer::GetVolume(LPLONG volume) {
     return logged("GetVolume", {volume_}, DS_OK);
 }
 
-HRESULT SoundBuffer::SetVolume(LONG volume) {
+HRESULT KOB_COM_METHOD SoundBuffer::SetVolume(LONG volume) {
     AudioLock lock(audioState().mutex);
     if (!device_) return logged("SetVolume", {volume}, DSERR_INVALIDCALL);
     if (!(flags_ & DSBCAPS_CTRLVOLUME)) return logged("SetVolume", {volume}, DSERR_CONTROLUNAVAIL);
@@ -102,7 +102,7 @@ HRESULT SoundBuffer::SetVolume(LONG volume) {
     return logged("SetVolume", {volume}, DS_OK);
 }
 
-HRESULT SoundBuffer::SetPan(LONG pan) {
+HRESULT KOB_COM_METHOD SoundBuffer::SetPan(LONG pan) {
     AudioLock lock(audioState().mutex);
     if (!device_) return logged("SetPan", {pan}, DSERR_INVALIDCALL);
     if (!(flags_ & DSBCAPS_CTRLPAN)) return logged("SetPan", {pan}, DSERR_CONTROLUNAVAIL);
@@ -122,7 +122,7 @@ void SoundBuffer::applyGain() noexcept {
         voice_.gain.jumpTo(target);
 }
 
-HRESULT SoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags) {
+HRESULT KOB_COM_METHOD SoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags) {
     AudioLock lock(audioState().mutex);
     const std::initializer_list<std::int64_t> args{value(reserved), value(priority), value(flags)};
     if (!device_) return logged("Play", args, DSERR_INVALIDCALL);
@@ -145,7 +145,7 @@ HRESULT SoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags) {
     return logged("Play", args, DS_OK);
 }
 
-HRESULT SoundBuffer::Stop() {
+HRESULT KOB_COM_METHOD SoundBuffer::Stop() {
     AudioLock lock(audioState().mutex);
     if (!device_) return logged("Stop", {}, DSERR_INVALIDCALL);
     voice_.playing = false;  // the position stays where it is
@@ -153,7 +153,7 @@ HRESULT SoundBuffer::Stop() {
     return logged("Stop", {}, DS_OK);
 }
 
-HRESULT SoundBuffer::SetCurrentPosition(DWORD newPosition) {
+HRESULT KOB_COM_METHOD SoundBuffer::SetCurrentPosition(DWORD newPosition) {
     AudioLock lock(audioState().mutex);
     if (!device_) return logged("SetCurrentPosition", {value(newPosition)}, DSERR_INVALIDCALL);
     if (newPosition >= size_) return logged("SetCurrentPosition", {value(newPosition)}, DSERR_INVALIDPARAM);
@@ -176,7 +176,7 @@ void SoundBuffer::fillWithSilence() noexcept {
     if (data_) std::memset(data_.get(), voice_.shape.encoding == SampleEncoding::Unsigned8 ? 0x80 : 0x00, size_);
 }
 
-HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* audioPtr1, LPDWORD audioBytes1, LPVOID* audioPtr2,
+HRESULT KOB_COM_METHOD SoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* audioPtr1, LPDWORD audioBytes1, LPVOID* audioPtr2,
                           LPDWORD audioBytes2, DWORD flags) {
     AudioLock lock(audioState().mutex);
     DWORD firstBytes = 0;
@@ -223,7 +223,7 @@ std::int64_t SoundBuffer::offsetOf(const void* pointer) const noexcept {
     return p - data_.get();
 }
 
-HRESULT SoundBuffer::Unlock(LPVOID audioPtr1, DWORD audioBytes1, LPVOID audioPtr2, DWORD audioBytes2) {
+HRESULT KOB_COM_METHOD SoundBuffer::Unlock(LPVOID audioPtr1, DWORD audioBytes1, LPVOID audioPtr2, DWORD audioBytes2) {
     AudioLock lock(audioState().mutex);
     const auto result = [&](HRESULT code) {
         return logged("Unlock", {offsetOf(audioPtr1), value(audioBytes1), offsetOf(audioPtr2), value(audioBytes2)},
@@ -240,7 +240,7 @@ HRESULT SoundBuffer::Unlock(LPVOID audioPtr1, DWORD audioBytes1, LPVOID audioPtr
     return result(DS_OK);
 }
 
-HRESULT SoundBuffer::Restore() {
+HRESULT KOB_COM_METHOD SoundBuffer::Restore() {
     AudioLock lock(audioState().mutex);
     if (!device_) return logged("Restore", {}, DSERR_INVALIDCALL);
     if (auto fault = audioState().faults.take(AudioCall::Restore, id_)) return logged("Restore", {}, *fault);

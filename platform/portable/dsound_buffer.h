@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "com_method.h"
 #include "kob_platform/audio_control.h"
 #include "sample_memory.h"
 #include "voice.h"
@@ -24,19 +25,32 @@ public:
     SoundBuffer(const SoundBuffer&) = delete;
     SoundBuffer& operator=(const SoundBuffer&) = delete;
 
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT GetStatus(LPDWORD status) override;
-    HRESULT GetVolume(LPLONG volume) override;
-    HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* audioPtr1, LPDWORD audioBytes1, LPVOID* audioPtr2,
+    ULONG KOB_COM_METHOD AddRef() override;
+    ULONG KOB_COM_METHOD Release() override;
+    HRESULT KOB_COM_METHOD GetStatus(LPDWORD status) override;
+    HRESULT KOB_COM_METHOD GetVolume(LPLONG volume) override;
+    HRESULT KOB_COM_METHOD Lock(DWORD offset, DWORD bytes, LPVOID* audioPtr1, LPDWORD audioBytes1, LPVOID* audioPtr2,
                  LPDWORD audioBytes2, DWORD flags) override;
-    HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) override;
-    HRESULT SetCurrentPosition(DWORD newPosition) override;
-    HRESULT SetVolume(LONG volume) override;
-    HRESULT SetPan(LONG pan) override;
-    HRESULT Stop() override;
-    HRESULT Unlock(LPVOID audioPtr1, DWORD audioBytes1, LPVOID audioPtr2, DWORD audioBytes2) override;
-    HRESULT Restore() override;
+    HRESULT KOB_COM_METHOD Play(DWORD reserved, DWORD priority, DWORD flags) override;
+    HRESULT KOB_COM_METHOD SetCurrentPosition(DWORD newPosition) override;
+    HRESULT KOB_COM_METHOD SetVolume(LONG volume) override;
+    HRESULT KOB_COM_METHOD SetPan(LONG pan) override;
+    HRESULT KOB_COM_METHOD Stop() override;
+    HRESULT KOB_COM_METHOD Unlock(LPVOID audioPtr1, DWORD audioBytes1, LPVOID audioPtr2, DWORD audioBytes2) override;
+    HRESULT KOB_COM_METHOD Restore() override;
+#if defined(KOB_PLATFORM_SYSTEM)
+    // The rest of the system's interface, which the module never calls
+    // (dsound_com_methods.cpp).
+    HRESULT KOB_COM_METHOD QueryInterface(REFIID id, void** object) override;
+    HRESULT KOB_COM_METHOD GetCaps(LPDSBCAPS caps) override;
+    HRESULT KOB_COM_METHOD GetCurrentPosition(LPDWORD play, LPDWORD write) override;
+    HRESULT KOB_COM_METHOD GetFormat(LPWAVEFORMATEX format, DWORD sizeAllocated, LPDWORD sizeWritten) override;
+    HRESULT KOB_COM_METHOD GetPan(LPLONG pan) override;
+    HRESULT KOB_COM_METHOD GetFrequency(LPDWORD frequency) override;
+    HRESULT KOB_COM_METHOD Initialize(LPDIRECTSOUND device, LPCDSBUFFERDESC description) override;
+    HRESULT KOB_COM_METHOD SetFormat(LPCWAVEFORMATEX format) override;
+    HRESULT KOB_COM_METHOD SetFrequency(DWORD frequency) override;
+#endif
 
     // For the control interface, under the audio lock.
     BufferId id() const noexcept { return id_; }

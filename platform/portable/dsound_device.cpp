@@ -14,7 +14,7 @@ namespace {
 
 constexpr DWORD highestCooperativeLevel = 4;  // DSSCL_WRITEPRIMARY
 
-bool isNullGuid(const GUID& guid) {
+[[maybe_unused]] bool isNullGuid(const GUID& guid) {  // only the portable DirectSoundCreate asks
     return guid.Data1 == 0 && guid.Data2 == 0 && guid.Data3 == 0 &&
            std::all_of(std::begin(guid.Data4), std::end(guid.Data4), [](std::uint8_t b) { return b == 0; });
 }
@@ -42,14 +42,14 @@ HRESULT SoundDevice::logged(std::string_view method, BufferId buffer, std::vecto
     return result;
 }
 
-ULONG SoundDevice::AddRef() {
+ULONG KOB_COM_METHOD SoundDevice::AddRef() {
     AudioLock lock(audioState().mutex);
     ++references_;
     logged("AddRef", 0, {}, static_cast<HRESULT>(references_));
     return references_;
 }
 
-ULONG SoundDevice::Release() {
+ULONG KOB_COM_METHOD SoundDevice::Release() {
     AudioLock lock(audioState().mutex);
     const ULONG left = --references_;
     logged("Release", 0, {}, static_cast<HRESULT>(left));
@@ -57,7 +57,7 @@ ULONG SoundDevice::Release() {
     return left;
 }
 
-HRESULT SoundDevice::SetCooperativeLevel(HWND window, DWORD level) {
+HRESULT KOB_COM_METHOD SoundDevice::SetCooperativeLevel(HWND window, DWORD level) {
     AudioLock lock(audioState().mutex);
     const std::vector<std::int64_t> args{window ? 1 : 0, level};
     if (detached_) return logged("SetCooperativeLevel", 0, args, DSERR_INVALIDCALL);
@@ -69,7 +69,7 @@ HRESULT SoundDevice::SetCooperativeLevel(HWND window, DWORD level) {
     return logged("SetCooperativeLevel", 0, args, DS_OK);
 }
 
-HRESULT SoundDevice::CreateSoundBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) {
+HRESULT KOB_COM_METHOD SoundDevice::CreateSoundBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) {
     AudioLock lock(audioState().mutex);
     AudioState& audio = audioState();
     const auto args = describe(description);
@@ -98,6 +98,9 @@ HRESULT SoundDevice::CreateSoundBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUN
 
 using namespace kob::platform;
 
+#if !defined(KOB_PLATFORM_SYSTEM)
+// On the system's platform the system's DirectSoundCreate stays; the Windows
+// bench hands its module the portable device by other means.
 HRESULT DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* directSound, LPUNKNOWN outer) {
     AudioLock lock(audioState().mutex);
     AudioState& audio = audioState();
@@ -118,3 +121,4 @@ HRESULT DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* directSound, LPUNKNOWN 
     }
     return logged(DS_OK);
 }
+#endif

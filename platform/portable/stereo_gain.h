@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kob_platform/portable/win_types.h"
+#include "kob_platform/win32.h"
 
 namespace kob::platform {
 
