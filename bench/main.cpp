@@ -38,7 +38,15 @@ std::size_t expectationCount(const host::Scenario& scenario) {
     return count;
 }
 
+// Heard in real time where the build can and nothing asks for the mix.
+host::Playback playbackFor(const Options& options) {
+    const bool offline = options.offline || options.render || options.trace || options.timeline;
+    if (offline || !host::offersPlayback(host::Playback::Heard)) return host::Playback::Rendered;
+    return host::Playback::Heard;
+}
+
 int run(const Options& options) {
+    host::choosePlayback(playbackFor(options));
     if (options.x87PrecisionBits) setX87Precision(*options.x87PrecisionBits);
     const host::Scenario scenario = host::readScenario(options.scenario);
     host::RunSettings settings;
@@ -55,16 +63,9 @@ int run(const Options& options) {
     if (options.trace) trace.emplace(*options.trace);
     if (options.timeline) {
         // A picture of the mix and of the buffers.
-        if (!can.rendersAudio || !can.seesBuffers)
-            throw std::runtime_error("--timeline needs the portable mixer; draw " + options.timeline->string() +
-                                     " with the native kob-bench");
         timeline.emplace(options.framesPerSecond);
     }
     if (options.render) {
-        if (!can.rendersAudio)
-            throw std::runtime_error("--render needs the portable mixer; this build plays through the audio device "
-                                     "(render " +
-                                     options.render->string() + " with the native kob-bench)");
         render.emplace(backend, *options.render, output->sampleRate());
     }
 
@@ -85,11 +86,11 @@ int run(const Options& options) {
 
     if (!options.quiet) {
         if (can.seesBuffers) printSummary(stdout, result.slots);
-        else std::printf("(no per-slot summary: the audio device's buffers cannot be watched)\n");
+        else std::printf("(no per-slot summary: the sound device's buffers cannot be watched; add --offline)\n");
         std::printf("\n");
     }
     if (result.uncheckedAudio > 0)
-        std::printf("%zu audio expectation%s not checked: the sound went to the audio device\n",
+        std::printf("%zu audio expectation%s not checked: the sound went to the sound device (add --offline)\n",
                     result.uncheckedAudio, result.uncheckedAudio == 1 ? "" : "s");
     for (const auto& failure : result.failures)
         std::printf("FAILED at %.3f s (%s): expected %s, found %s\n", failure.time, failure.where.describe().c_str(),

@@ -11,7 +11,7 @@ namespace kob::bench {
 std::string usageText() {
     return std::string(
                "usage: kob-bench run SCENARIO [--render OUT.wav] [--trace OUT.csv] [--timeline OUT.png|OUT.svg]\n"
-               "                              [--fps N] [--quiet] [--module PATH] [--root DIR]\n"
+               "                              [--offline] [--fps N] [--quiet] [--module PATH] [--root DIR]\n"
                "                              [--x87-precision 24|53|64]\n"
                "       kob-bench check INI [--root DIR] [--parameter TEXT]\n"
                "\n"
@@ -21,6 +21,10 @@ std::string usageText() {
                "  --trace OUT.csv   one row per update: the named variables that changed\n"
                "  --timeline OUT.png|OUT.svg  a picture of the run: per slot playing once, looping,\n"
                "                    muted and the writes to its variable; the mix's level below\n"
+               "  --offline         render with the bench's own mixer instead of playing in real time;\n"
+               "                    what faults, audio expectations and the summary need. The native\n"
+               "                    bench always does; kob-bench.exe does with --render, --trace or\n"
+               "                    --timeline too, and otherwise plays on the sound device\n"
                "  --fps N           panel updates per second (1 to 1000)\n"
                "  --quiet           no progress display and no summary\n"
                "  --module PATH     the module to load (default: the one built beside kob-bench)\n"
@@ -82,6 +86,7 @@ Options parseOptions(std::span<char* const> arguments) {
                                  options.timeline->string() + "`");
         } else if (arg == "--module") options.module = value();
         else if (arg == "--quiet") options.quiet = true;
+        else if (arg == "--offline") options.offline = true;
         else if (arg == "--fps") {
             const std::string text = value();
             double fps = 0.0;

@@ -27,6 +27,9 @@ struct Options {
     std::optional<std::filesystem::path> root;
     // check: the gauge's parameter string as panel.cfg gives it.
     std::optional<std::string> parameter;
+    // Rendered by the bench's mixer rather than heard in real time; implied
+    // by render, trace and timeline.
+    bool offline = false;
     double framesPerSecond = 18.0;
     bool quiet = false;
     // The x87 precision control (24, 53 or 64 bits) set before the module is

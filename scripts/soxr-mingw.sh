@@ -51,8 +51,12 @@ fi
 
 for arch in i686 x86_64; do
   made "$arch" && continue
+  # As the bench's mixer on i686: SSE arithmetic, as on x86-64, so that both
+  # resample alike.
+  flags=""
+  [ "$arch" != i686 ] || flags="-msse2 -mfpmath=sse"
   cmake -S "$source" -B "$third/soxr-build-$arch" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER="$arch-w64-mingw32-gcc-win32" \
+    -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER="$arch-w64-mingw32-gcc-win32" -DCMAKE_C_FLAGS="$flags" \
     -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DWITH_OPENMP=OFF -DWITH_LSR_BINDINGS=OFF \
     -DCMAKE_INSTALL_PREFIX="$PWD/$third/soxr-$arch" >/dev/null
   cmake --build "$third/soxr-build-$arch"

@@ -1,9 +1,11 @@
 // What differs between the platforms the bench hosts the module on, behind
 // one interface: the portable platform (kob_platform: rendered by its mixer,
 // every buffer visible, calls that can be made to fail) and the system's own
-// Win32 DLLs (heard on the sound device, nothing of it visible). The build
-// has one of them, chosen by CMake's KOB_PLATFORM; callers ask what it can do
-// (capabilities()) rather than try.
+// Win32 DLLs, heard on the sound device with nothing of it visible, or, for
+// the Windows bench's offline runs, with the bench's mixer in place of the
+// system's DirectSound. The build has the backends of its platform (CMake's
+// KOB_PLATFORM) and plays one way per process (choosePlayback()); callers
+// ask what it can do (capabilities()) rather than try.
 //
 // The backend speaks the platform's vocabulary (libraries, buffers, calls);
 // the run layer (host/run/) translates a scenario's slots and events into it.
@@ -121,7 +123,19 @@ public:
     virtual void injectFault(const PlatformFault& fault) = 0;
 };
 
-// The backend this build was made with.
+// How the module's sound is played.
+enum class Playback {
+    Heard,     // in real time, on the sound device through the system's DirectSound
+    Rendered,  // offline, by the bench's mixer: written, drawn, watched, made to fail
+};
+// The native build renders only; the Windows build does both, and hears
+// unless told otherwise.
+bool offersPlayback(Playback playback);
+// Before the first backend(). Throws std::runtime_error for a way the build
+// does not offer.
+void choosePlayback(Playback playback);
+
+// The backend of the chosen playback.
 Backend& backend();
 
 }  // namespace kob::host

@@ -5,35 +5,17 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <stdexcept>
 #include <system_error>
 
 #include "host/backend/backend.h"
-#include "host/backend/portable_mixer_output.h"
-#include "host/backend/portable_render_file.h"
-#include "kob_platform/audio_control.h"
+#include "host/backend/mixer_buffers.h"
+#include "host/backend/mixer_output.h"
+#include "host/backend/wave_render_file.h"
 #include "kob_platform/control.h"
 
 namespace kob::host {
 namespace {
-
-BufferView viewOf(const platform::BufferInfo& info) {
-    BufferView view;
-    view.id = info.id;
-    view.sourcePath = info.sourcePath;
-    view.probe = info.probe;
-    view.playing = info.playing;
-    view.looping = info.looping;
-    view.silent = info.volume <= DSBVOLUME_MIN;
-    view.positionBytes = info.positionBytes;
-    view.sizeBytes = info.sizeBytes;
-    view.samplesPerSecond = info.format.nSamplesPerSec;
-    view.blockAlign = info.format.nBlockAlign;
-    return view;
-}
-
-std::uint32_t platformCount(std::uint32_t count) {
-    return count == PlatformFault::forever ? platform::endlessCount : count;
-}
 
 class PortableBackend final : public Backend {
 public:
@@ -75,65 +57,30 @@ public:
     }
 
     std::unique_ptr<AudioOutput> openOutput(double framesPerSecond) override {
+        // Time moves only when rendered, for the module's Sleep too.
+        platform::setSleepVirtual(true);
         return std::make_unique<MixerOutput>(framesPerSecond);
     }
     std::unique_ptr<RenderFile> createRenderFile(const std::filesystem::path& file,
                                                  std::uint32_t sampleRate) override {
-        return std::make_unique<PortableRenderFile>(file, sampleRate);
+        return std::make_unique<WaveRenderFile>(file, sampleRate);
     }
 
-    std::vector<BufferView> buffers() const override {
-        std::vector<BufferView> views;
-        for (const auto& info : platform::liveBuffers()) views.push_back(viewOf(info));
-        return views;
-    }
-    std::optional<BufferView> buffer(BufferId id) const override {
-        const auto info = platform::bufferInfo(id);
-        if (!info) return std::nullopt;
-        return viewOf(*info);
-    }
-
-    BufferId newestBuffer() const override { return platform::newestBufferId(); }
-
-    void injectFault(const PlatformFault& fault) override {
-        using Kind = PlatformFault::Kind;
-        using platform::AudioCall;
-        const std::uint32_t count = platformCount(fault.count);
-        const platform::BufferId only = fault.buffer.value_or(platform::anyBuffer);
-        switch (fault.kind) {
-        case Kind::LoseBuffer:
-            if (fault.buffer) platform::loseBuffer(*fault.buffer, count);
-            else platform::loseAllBuffers(count);
-            return;
-        case Kind::CreateBuffer:
-            platform::failAudioCalls(AudioCall::CreateOtherBuffer, DSERR_OUTOFMEMORY, count);
-            return;
-        case Kind::Play:
-            platform::failAudioCalls(AudioCall::Play, DSERR_GENERIC, count, only);
-            return;
-        case Kind::Lock:
-            platform::failAudioCalls(AudioCall::Lock, DSERR_GENERIC, count, only);
-            return;
-        case Kind::GetStatus:
-            platform::failAudioCalls(AudioCall::GetStatus, DSERR_GENERIC, count, only);
-            return;
-        case Kind::Restore:
-            platform::failAudioCalls(AudioCall::Restore, DSERR_BUFFERLOST, count, only);
-            return;
-        case Kind::CreateDevice:
-            platform::failAudioCalls(AudioCall::DirectSoundCreate, DSERR_NODRIVER, count);
-            return;
-        case Kind::SetCooperativeLevel:
-            platform::failAudioCalls(AudioCall::SetCooperativeLevel, DSERR_GENERIC, count);
-            return;
-        case Kind::ClearAll:
-            platform::clearAudioFaults();
-            return;
-        }
-    }
+    std::vector<BufferView> buffers() const override { return mixerBuffers(); }
+    std::optional<BufferView> buffer(BufferId id) const override { return mixerBuffer(id); }
+    BufferId newestBuffer() const override { return newestMixerBuffer(); }
+    void injectFault(const PlatformFault& fault) override { injectMixerFault(fault); }
 };
 
 }  // namespace
+
+bool offersPlayback(Playback playback) { return playback == Playback::Rendered; }
+
+void choosePlayback(Playback playback) {
+    if (!offersPlayback(playback))
+        throw std::runtime_error("this build renders offline only; to hear a panel on the sound device, run the "
+                                 "Windows kob-bench.exe");
+}
 
 Backend& backend() {
     static PortableBackend instance;

@@ -121,8 +121,8 @@ void Run::applyBefore(const ScenarioEvent& e) {
             } else if constexpr (std::is_same_v<T, event::Fault>) {
                 try {
                     if (!backend().capabilities().injectsFaults)
-                        throw std::runtime_error("faults need the portable platform; this build plays through the "
-                                                 "system's DirectSound (run it natively)");
+                        throw std::runtime_error("faults need the bench's own mixer; this run plays through the "
+                                                 "system's DirectSound (add --offline)");
                     backend().injectFault(platformFaultOf(a, activity_));
                 } catch (const std::runtime_error& error) {
                     throw ScenarioError(e.where.describe() + ": " + error.what());

@@ -14,7 +14,7 @@ namespace {
 
 constexpr DWORD highestCooperativeLevel = 4;  // DSSCL_WRITEPRIMARY
 
-[[maybe_unused]] bool isNullGuid(const GUID& guid) {  // only the portable DirectSoundCreate asks
+bool isNullGuid(const GUID& guid) {
     return guid.Data1 == 0 && guid.Data2 == 0 && guid.Data3 == 0 &&
            std::all_of(std::begin(guid.Data4), std::end(guid.Data4), [](std::uint8_t b) { return b == 0; });
 }
@@ -96,12 +96,9 @@ HRESULT KOB_COM_METHOD SoundDevice::CreateSoundBuffer(LPCDSBUFFERDESC descriptio
 
 }  // namespace kob::platform
 
-using namespace kob::platform;
+namespace kob::platform {
 
-#if !defined(KOB_PLATFORM_SYSTEM)
-// On the system's platform the system's DirectSoundCreate stays; the Windows
-// bench hands its module the portable device by other means.
-HRESULT DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* directSound, LPUNKNOWN outer) {
+HRESULT createSoundDevice(LPCGUID device, LPDIRECTSOUND* directSound, LPUNKNOWN outer) {
     AudioLock lock(audioState().mutex);
     AudioState& audio = audioState();
     const auto logged = [&](HRESULT result) {
@@ -120,5 +117,15 @@ HRESULT DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* directSound, LPUNKNOWN 
         return logged(DSERR_OUTOFMEMORY);
     }
     return logged(DS_OK);
+}
+
+}  // namespace kob::platform
+
+#if !defined(KOB_PLATFORM_SYSTEM)
+// On the system's platform the system's DirectSoundCreate stays; the Windows
+// bench hands its module the portable device through its imports
+// (kob_platform/mixer_imports.h).
+HRESULT DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* directSound, LPUNKNOWN outer) {
+    return kob::platform::createSoundDevice(device, directSound, outer);
 }
 #endif

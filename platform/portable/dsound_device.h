@@ -45,4 +45,8 @@ private:
     bool detached_ = false;
 };
 
+// DirectSoundCreate's work, behind the portable platform's export and the
+// Windows bench's stand-in for the system's.
+HRESULT createSoundDevice(LPCGUID device, LPDIRECTSOUND* directSound, LPUNKNOWN outer);
+
 }  // namespace kob::platform

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kob_platform/control.h"
-#include "host/backend/portable_mixer_output.h"
+#include "host/backend/mixer_output.h"
 #include "host/run/scenario_runner.h"
 #include "temp_dir.h"
 #include "wav_builder.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kob_platform/control.h"
-#include "host/backend/portable_mixer_output.h"
+#include "host/backend/mixer_output.h"
 #include "host/run/scenario_runner.h"
 #include "temp_dir.h"
 

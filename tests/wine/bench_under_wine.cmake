@@ -16,6 +16,8 @@ target_link_libraries(level_profile_tests PRIVATE PkgConfig::SNDFILE)
 # The demo heard under Wine, compared with its native render. It starts an
 # environment of its own so that nothing else plays into the sink it records.
 target_sources(wine_tests PRIVATE wine/level_profile.cpp wine/level_alignment.cpp wine/bench_audio_test.cpp
+  # The demo rendered offline by the Windows bench, equal to the native render.
+  wine/offline_bench_test.cpp
   # Every sample format, level, pan and buffer state played by the buffer
   # player, likewise.
   wine/playback_corpus.cpp wine/buffer_playback_test.cpp)
@@ -29,7 +31,8 @@ add_dependencies(wine_tests kob-bench kob_demo_sounds kob_scenario_sounds)
 
 # Every scenario test under Wine, for each build, on a prefix and sound server
 # of their own (the shared one's sink is recorded by other tests). Scenarios
-# with `fault` lines need the portable platform's injection: native only.
+# with `fault` lines run offline: the bench's mixer stands in for the module's
+# DirectSound and makes its calls fail.
 set(KOB_WINE_BENCH_STATE_DIR "${CMAKE_CURRENT_BINARY_DIR}/wine-bench-environment")
 add_test(NAME wine_bench_environment_start COMMAND bash ${KOB_WINE_ENV_SCRIPT} start ${KOB_WINE_BENCH_STATE_DIR})
 add_test(NAME wine_bench_environment_stop COMMAND bash ${KOB_WINE_ENV_SCRIPT} stop ${KOB_WINE_BENCH_STATE_DIR})
@@ -58,11 +61,12 @@ foreach(build ${wine_builds})
   set(bench_options --quiet --root ${KOB_SCENARIO_ROOT_DIR} --module ${module})
   foreach(scenario ${wine_scenarios})
     file(STRINGS ${scenario} faults REGEX "^[0-9.]+[ \t]+fault[ \t]")
+    set(offline)
     if(faults)
-      continue()
+      set(offline --offline)
     endif()
     get_filename_component(name ${scenario} NAME_WE)
-    add_test(NAME wine.${arch}.scenario.${name} COMMAND ${run_bench_under_wine} ${scenario} ${bench_options})
+    add_test(NAME wine.${arch}.scenario.${name} COMMAND ${run_bench_under_wine} ${scenario} ${bench_options} ${offline})
     set_tests_properties(wine.${arch}.scenario.${name} PROPERTIES
       FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS windows)
   endforeach()
@@ -89,12 +93,13 @@ foreach(build ${wine_builds})
     endforeach()
   endif()
 
-  # A scenario with faults is refused under Windows with the reason, at its line.
+  # A scenario with faults, played in real time, is refused with the reason
+  # and the way out, at its line.
   add_test(NAME wine.${arch}.bench.fault_refused
            COMMAND ${run_bench_under_wine} ${KOB_SCENARIO_SOURCE_DIR}/lost_buffers.scn ${bench_options})
   set_tests_properties(wine.${arch}.bench.fault_refused PROPERTIES
     FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS windows
-    PASS_REGULAR_EXPRESSION "lost_buffers\\.scn:4: faults need the portable platform")
+    PASS_REGULAR_EXPRESSION "lost_buffers\\.scn:4: faults need the bench's own mixer.*add --offline")
 
   # What only a Windows process hosting the module shows (tests/windows_host):
   # the calling convention of every entry point and service, two instances

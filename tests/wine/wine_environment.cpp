@@ -9,19 +9,41 @@
 namespace kob::test::wine {
 namespace {
 
-// Runs a program and returns its exit status; one that cannot be started
-// counts as a failure (-1) with its reason on standard error, as a shell
-// would say it.
-int run(const std::vector<std::string>& argv, const std::filesystem::path& folder = {}) {
+// Runs a program, its output kept with `capture`; one that cannot be started
+// counts as a failure (exit status -1) with its reason on standard error, as
+// a shell would say it.
+process::ChildResult runCapturing(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                                  bool capture) {
     try {
-        return process::runChild(argv, process::ChildOptions().inFolder(folder)).exitCode;
+        process::ChildOptions options = process::ChildOptions().inFolder(folder);
+        if (capture) options.capturingOutput();
+        return process::runChild(argv, options);
     } catch (const process::ChildNotStarted& notStarted) {
         std::fprintf(stderr, "%s\n", notStarted.what());
-        return -1;
+        return {};
     }
 }
 
+int run(const std::vector<std::string>& argv, const std::filesystem::path& folder = {}) {
+    return runCapturing(argv, folder, false).exitCode;
+}
+
+std::vector<std::string> nativeCommand(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{program.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
 std::vector<std::string> scriptCommand(const std::string& command) { return {"bash", KOB_WINE_ENV_SCRIPT, command}; }
+
+std::vector<std::string> windowsCommand(const std::filesystem::path& state, const std::filesystem::path& program,
+                                        const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = scriptCommand("run");
+    argv.push_back(state.string());
+    argv.push_back(program.string());
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
 
 }  // namespace
 
@@ -56,18 +78,23 @@ int environmentCommand(const std::string& command, const std::filesystem::path& 
 
 int runWindows(const std::filesystem::path& state, const std::filesystem::path& folder,
                const std::filesystem::path& program, const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = scriptCommand("run");
-    argv.push_back(state.string());
-    argv.push_back(program.string());
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return run(argv, folder);
+    return run(windowsCommand(state, program, arguments), folder);
 }
 
 int runNative(const std::filesystem::path& folder, const std::filesystem::path& program,
               const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{program.string()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return run(argv, folder);
+    return run(nativeCommand(program, arguments), folder);
+}
+
+process::ChildResult runWindowsCapturing(const std::filesystem::path& state, const std::filesystem::path& folder,
+                                         const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments) {
+    return runCapturing(windowsCommand(state, program, arguments), folder, true);
+}
+
+process::ChildResult runNativeCapturing(const std::filesystem::path& folder, const std::filesystem::path& program,
+                                        const std::vector<std::string>& arguments) {
+    return runCapturing(nativeCommand(program, arguments), folder, true);
 }
 
 std::vector<std::string> readLines(const std::filesystem::path& file) {

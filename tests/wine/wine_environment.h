@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/process/child_process.h"
 #include "windows_build.h"
 
 namespace kob::test::wine {
@@ -52,6 +53,13 @@ int runWindows(const std::filesystem::path& state, const std::filesystem::path& 
                const std::filesystem::path& program, const std::vector<std::string>& arguments);
 int runNative(const std::filesystem::path& folder, const std::filesystem::path& program,
               const std::vector<std::string>& arguments);
+// The same with the standard output and error kept; an exit status of -1
+// when the program could not be started.
+process::ChildResult runWindowsCapturing(const std::filesystem::path& state, const std::filesystem::path& folder,
+                                         const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments);
+process::ChildResult runNativeCapturing(const std::filesystem::path& folder, const std::filesystem::path& program,
+                                        const std::vector<std::string>& arguments);
 
 // An environment of a test's own (a prefix and sound server), so that nothing
 // else plays into the sink it records; stopped at the end of its scope.

@@ -1,8 +1,7 @@
 // The portable mixer as the bench's output: each frame renders exactly the
 // device frames between round(k * rate / fps) and round((k + 1) * rate / fps),
-// so fractional frames never drift. It makes the platform's Sleep virtual
-// (time moves only when rendered) and switches its call log off, which would
-// otherwise grow with every update.
+// so fractional frames never drift. It switches the mixer's call log off,
+// which would otherwise grow with every update.
 #pragma once
 
 #include <vector>

@@ -1,14 +1,12 @@
-#include "host/backend/portable_mixer_output.h"
+#include "host/backend/mixer_output.h"
 
 #include <cmath>
 
 #include "kob_platform/audio_control.h"
-#include "kob_platform/control.h"
 
 namespace kob::host {
 
 MixerOutput::MixerOutput(double framesPerSecond) : fps_(framesPerSecond), rate_(platform::deviceRate()) {
-    platform::setSleepVirtual(true);
     platform::setAudioCallLogging(false);
     platform::clearAudioCallLog();
     samples_.reserve(2 * (static_cast<std::size_t>(rate_ / fps_) + 2));
@@ -19,7 +17,7 @@ std::uint64_t MixerOutput::frameStart(std::uint64_t frame) const {
 }
 
 std::span<const float> MixerOutput::playFrame(std::uint64_t frame) {
-    const std::uint64_t frames = frameStart(frame + 1) - frameStart(frame);
+    const auto frames = static_cast<std::size_t>(frameStart(frame + 1) - frameStart(frame));
     samples_.resize(2 * frames);
     platform::render(std::span<float>(samples_));
     return samples_;
