@@ -17,7 +17,7 @@ group=${1:-all}
 # makes the demo's sounds and kob-bench --timeline draws with gnuplot.
 demo=(
   cmake ninja-build g++ pkg-config
-  libsoxr-dev libsndfile1-dev sox gnuplot-nox
+  libsoxr-dev sox gnuplot-nox
 )
 rest=(
   # the tests (without GoogleTest the native configure builds none) and the
@@ -28,13 +28,15 @@ rest=(
   # the release is a zip, its guides HTML pages
   zip unzip cmark-gfm
   # the Windows builds (win32 thread model: no libwinpthread) and the tools
-  # that inspect what they build
+  # that inspect what they build; dpkg-dev unpacks the source package of
+  # libsoxr, which scripts/soxr-mingw.sh builds for them
   g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
-  binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 icoutils
+  binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 icoutils dpkg-dev
   # reliability: memcheck, and clang with its libFuzzer and sanitizer runtimes
   valgrind clang libclang-rt-14-dev
-  # end-to-end runs under Wine, of both builds, with a null-sink sound server
-  wine64 wine32:i386 pulseaudio pulseaudio-utils
+  # end-to-end runs under Wine, of both builds, with a null-sink sound server;
+  # the tests read the renders and recordings with libsndfile
+  wine64 wine32:i386 pulseaudio pulseaudio-utils libsndfile1-dev
 )
 case "$group" in
   demo) packages=("${demo[@]}") ;;

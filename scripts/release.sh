@@ -4,13 +4,15 @@
 # makes build/release/kob_vorlo3-VERSION.zip with the .gau, the panel bench
 # for Windows (kob-bench.exe with its GLOBAL.DLL), a sample INI, the example
 # panel, the designer's and the bench's guides as HTML, a README.txt and
-# SHA256SUMS (the checksums of the other files). Then unpacks the zip, verifies it, and runs the shipped
-# kob-bench.exe under 32-bit Wine on the shipped example: check clean, run
-# holding every expectation.
+# SHA256SUMS (the checksums of the other files). Then unpacks the zip,
+# verifies it, and runs the shipped kob-bench.exe under 32-bit Wine on the
+# shipped example: check clean, run holding every expectation in real time
+# and offline, and the offline render not silent.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh all
+bash scripts/soxr-mingw.sh
 cmake --preset windows-i686 >/dev/null
 cmake --build --preset windows-i686
 # The example panel's files and sounds, as they lie in a simulator's folder.
@@ -53,6 +55,8 @@ example\             an example aircraft laid out as in the simulator's folder:
                        cd example
                        ..\kob-bench.exe check SimObjects\Airplanes\Example\panel\example_sounds.ini --root .
                        ..\kob-bench.exe run example.scn
+                     and, to hear it as a file and see it drawn:
+                       ..\kob-bench.exe run example.scn --render example.wav --timeline example.svg
 SHA256SUMS           checksums of these files
 
 To check that the download is whole, compare each file's checksum with its
@@ -94,6 +98,9 @@ checked=0
 ran=0
 (cd "$example" && bash "$repo/scripts/wine-env.sh" run "$state" "$bench" run example.scn --quiet) \
   >"$out/run.txt" 2>&1 || ran=$?
+rendered=0
+(cd "$example" && bash "$repo/scripts/wine-env.sh" run "$state" "$bench" run example.scn --quiet \
+   --render render.wav --timeline timeline.svg) >"$out/render.txt" 2>&1 || rendered=$?
 bash scripts/wine-env.sh stop "$state" >/dev/null
 if [ "$checked" != 0 ] || ! grep -q "no problems found" "$out/check.txt"; then
   echo "release.sh: the shipped kob-bench.exe check on the example says (exit $checked):" >&2
@@ -105,7 +112,16 @@ if [ "$ran" != 0 ] || ! grep -q "expectations, all held" "$out/run.txt"; then
   cat "$out/run.txt" >&2
   exit 1
 fi
+# Offline, with the bench's own mixer: the same expectations, and sound.
+peak=$(sox "$example/render.wav" -n stat 2>&1 | awk '/^Maximum amplitude/ {print $3}' || true)
+if [ "$rendered" != 0 ] || ! grep -q "expectations, all held" "$out/render.txt" || [ ! -s "$example/timeline.svg" ] ||
+   ! awk -v p="${peak:-0}" 'BEGIN {exit !(p > 0.01)}'; then
+  echo "release.sh: the shipped kob-bench.exe run of example.scn offline says (exit $rendered, peak ${peak:-none}):" >&2
+  cat "$out/render.txt" >&2
+  exit 1
+fi
 echo "the shipped kob-bench.exe under 32-bit Wine: $(tr -d '\r' <"$out/check.txt" | tail -1)"
 echo "  and example.scn: $(tr -d '\r' <"$out/run.txt" | tail -1)"
-rm -rf "$out/check" "$out/check.txt" "$out/run.txt"
+echo "  and offline: $(tr -d '\r' <"$out/render.txt" | tail -1), render peak $peak"
+rm -rf "$out/check" "$out/check.txt" "$out/run.txt" "$out/render.txt"
 echo "written: $out/$name.zip"

@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh all
+# The resampler of the Windows bench's mixer, made for each MinGW toolchain.
+bash scripts/soxr-mingw.sh
 # The Windows builds first: the native tests inspect the files they make and
 # run them under Wine.
 for preset in windows-i686 windows-x64; do
