@@ -101,6 +101,15 @@ foreach(build ${wine_builds})
     FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS windows
     PASS_REGULAR_EXPRESSION "lost_buffers\\.scn:4: faults need the bench's own mixer.*add --offline")
 
+  # Offline, a library that plays through no DirectSoundCreate of its own
+  # (here the simulator's stand-in) is refused with the reason.
+  add_test(NAME wine.${arch}.bench.offline_needs_directsound
+           COMMAND ${run_bench_under_wine} ${KOB_SCENARIO_SOURCE_DIR}/lost_buffers.scn --quiet
+                   --root ${KOB_SCENARIO_ROOT_DIR} --module ${folder}/bench/GLOBAL.DLL --offline)
+  set_tests_properties(wine.${arch}.bench.offline_needs_directsound PROPERTIES
+    FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS windows
+    PASS_REGULAR_EXPRESSION "GLOBAL\\.DLL: cannot be loaded: it does not import DirectSoundCreate from DSOUND\\.DLL")
+
   # What only a Windows process hosting the module shows (tests/windows_host):
   # the calling convention of every entry point and service, two instances
   # of the sound gauge, and (for the product, the .gau: they take half a
