@@ -37,7 +37,9 @@ HRESULT WINAPI mixerDirectSoundCreate(LPCGUID device, LPDIRECTSOUND* directSound
 
 HMMIO WINAPI watchedMmioOpenA(LPSTR fileName, LPMMIOINFO info, DWORD flags) {
     HMMIO file = mmioOpenA(fileName, info, flags);
-    if (file && fileName) {
+    // These ask about a file and open none.
+    constexpr DWORD opensNothing = MMIO_PARSE | MMIO_EXIST | MMIO_DELETE | MMIO_GETTEMP;
+    if (file && fileName && !(flags & opensNothing)) {
         OpenFiles& files = openFiles();
         AudioLock lock(files.mutex);
         files.inOpeningOrder.emplace_back(file, fileName);
