@@ -7,6 +7,8 @@
 #   KOB_I386_VIA_QEMU=1  register qemu even where the kernel runs 32-bit code
 #                        (to exercise that path on an ordinary machine)
 
+source "$(dirname "${BASH_SOURCE[0]}")/debian-entry.sh"
+
 readonly qemuEntry=/proc/sys/fs/binfmt_misc/qemu-i386
 readonly qemuBinary=/usr/bin/qemu-i386-static
 # bookworm's own qemu (7.2) cannot start 32-bit Wine; 10.0 from backports can.
@@ -59,26 +61,11 @@ ensureI386Architecture() {
 # The backports suite, as an entry built from the machine's own Debian
 # source entry (its address and key, the suite changed).
 ensureBackportsEntry() {
-    local codename suite uri signedBy
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    suite=$codename-backports
+    local suite entry
+    suite=$(. /etc/os-release && echo "$VERSION_CODENAME")-backports
     if grep -rqs -- "$suite" /etc/apt/sources.list /etc/apt/sources.list.d/; then return 0; fi
-    if [ -r /etc/apt/sources.list.d/debian.sources ]; then
-        uri=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources)
-        signedBy=$(awk '/^Signed-By:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources)
-    fi
-    if [ -z "${uri:-}" ] && [ -r /etc/apt/sources.list ]; then
-        uri=$(awk -v c="$codename" '$1 == "deb" && $0 ~ " " c " " {for (i = 2; i <= NF; i++) if ($i ~ /:\/\//) {print $i; exit}}' \
-            /etc/apt/sources.list)
-    fi
-    [ -n "${uri:-}" ] || return 1
-    {
-        echo "Types: deb"
-        echo "URIs: $uri"
-        echo "Suites: $suite"
-        echo "Components: main"
-        [ -z "${signedBy:-}" ] || echo "Signed-By: $signedBy"
-    } >/etc/apt/sources.list.d/kob-backports.sources
+    entry=$(derivedDebianEntry deb "$suite") || return 1
+    echo "$entry" >/etc/apt/sources.list.d/kob-backports.sources
 }
 
 # Registers qemu for i386 ELF files with the F flag (the kernel opens the

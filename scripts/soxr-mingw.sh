@@ -12,30 +12,18 @@ cd "$(dirname "$0")/.."
 third=build/third_party
 mkdir -p "$third"
 
+source scripts/debian-entry.sh
+
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 
 # A deb-src entry for the release's own suite, derived from the machine's.
 ensureSourceEntry() {
-  local codename uri signedBy
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  local entry
   if grep -rqsE "^(Types:.*deb-src|deb-src )" /etc/apt/sources.list /etc/apt/sources.list.d/; then return 0; fi
-  if [ -r /etc/apt/sources.list.d/debian.sources ]; then
-    uri=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources)
-    signedBy=$(awk '/^Signed-By:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources)
-  fi
-  if [ -z "${uri:-}" ] && [ -r /etc/apt/sources.list ]; then
-    uri=$(awk -v c="$codename" '$1 == "deb" && $0 ~ " " c " " {for (i = 2; i <= NF; i++) if ($i ~ /:\/\//) {print $i; exit}}' \
-      /etc/apt/sources.list)
-  fi
-  [ -n "${uri:-}" ] || { echo "soxr-mingw.sh: no Debian entry to derive a deb-src entry from" >&2; exit 1; }
-  {
-    echo "Types: deb-src"
-    echo "URIs: $uri"
-    echo "Suites: $codename"
-    echo "Components: main"
-    [ -z "${signedBy:-}" ] || echo "Signed-By: $signedBy"
-  } | "${as_root[@]}" tee /etc/apt/sources.list.d/kob-deb-src.sources >/dev/null
+  entry=$(derivedDebianEntry deb-src "$(. /etc/os-release && echo "$VERSION_CODENAME")") ||
+    { echo "soxr-mingw.sh: no Debian entry to derive a deb-src entry from" >&2; exit 1; }
+  echo "$entry" | "${as_root[@]}" tee /etc/apt/sources.list.d/kob-deb-src.sources >/dev/null
   "${as_root[@]}" apt-get update -q >/dev/null
 }
 
