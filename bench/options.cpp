@@ -10,21 +10,25 @@ namespace kob::bench {
 
 std::string usageText() {
     return std::string(
-               "usage: kob-bench run SCENARIO [--render OUT.wav] [--trace OUT.csv] [--timeline OUT.png|OUT.svg]\n"
+               "usage: kob-bench run SCENARIO [--report OUT.html] [--render OUT.wav] [--trace OUT.csv]\n"
+               "                              [--timeline OUT.png|OUT.svg]\n"
                "                              [--offline] [--fps N] [--quiet] [--module PATH] [--root DIR]\n"
                "                              [--x87-precision 24|53|64]\n"
                "       kob-bench check INI [--root DIR] [--parameter TEXT]\n"
+               "       kob-bench --version\n"
                "\n"
                "Loads the sound gauge module as the simulator does, runs the scenario's updates\n"
                "(18 per second unless --fps says otherwise) and checks its expectations.\n"
+               "  --report OUT.html one page to open in a browser: the sound with a playhead over the\n"
+               "                    timeline, the expectations, the slots and why silent ones are, the trace\n"
                "  --render OUT.wav  write the mix of every frame (16-bit stereo WAV)\n"
                "  --trace OUT.csv   one row per update: the named variables that changed\n"
                "  --timeline OUT.png|OUT.svg  a picture of the run: per slot playing once, looping,\n"
                "                    muted and the writes to its variable; the mix's level below\n"
                "  --offline         render with the bench's own mixer instead of playing in real time;\n"
                "                    what faults, audio expectations and the summary need. The native\n"
-               "                    bench always does; kob-bench.exe does with --render, --trace or\n"
-               "                    --timeline too, and otherwise plays on the sound device\n"
+               "                    bench always does; kob-bench.exe does with --report, --render, --trace\n"
+               "                    or --timeline too, and otherwise plays on the sound device\n"
                "  --fps N           panel updates per second (1 to 1000)\n"
                "  --quiet           no progress display and no summary\n"
                "  --module PATH     the module to load (default: the one built beside kob-bench)\n"
@@ -58,6 +62,10 @@ Options parseOptions(std::span<char* const> arguments) {
         options.help = true;
         return options;
     }
+    if (command == "--version") {
+        options.version = true;
+        return options;
+    }
     if (command == "check") options.command = Options::Command::Check;
     else if (command != "run") throw UsageError("unknown command `" + std::string(command) + "` (try --help)");
     const bool check = options.command == Options::Command::Check;
@@ -85,6 +93,12 @@ Options parseOptions(std::span<char* const> arguments) {
                 throw UsageError("--timeline wants a file ending in .png or .svg, not `" +
                                  options.timeline->string() + "`");
         } else if (arg == "--module") options.module = value();
+        else if (arg == "--report") {
+            options.report = value();
+            const auto extension = options.report->extension();
+            if (extension != ".html" && extension != ".htm")
+                throw UsageError("--report wants a file ending in .html, not `" + options.report->string() + "`");
+        }
         else if (arg == "--quiet") options.quiet = true;
         else if (arg == "--offline") options.offline = true;
         else if (arg == "--fps") {

@@ -18,17 +18,19 @@ public:
 struct Options {
     enum class Command { Run, Check } command = Command::Run;
     bool help = false;
+    bool version = false;
     std::filesystem::path scenario;  // run
     std::filesystem::path ini;       // check
     std::optional<std::filesystem::path> render;
     std::optional<std::filesystem::path> trace;
     std::optional<std::filesystem::path> timeline;  // .png or .svg
+    std::optional<std::filesystem::path> report;    // .html
     std::optional<std::filesystem::path> module;
     std::optional<std::filesystem::path> root;
     // check: the gauge's parameter string as panel.cfg gives it.
     std::optional<std::string> parameter;
     // Rendered by the bench's mixer rather than heard in real time; implied
-    // by render, trace and timeline.
+    // by render, trace, timeline and report.
     bool offline = false;
     double framesPerSecond = 18.0;
     bool quiet = false;

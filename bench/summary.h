@@ -8,7 +8,8 @@
 
 namespace kob::bench {
 
-// Lists the slots the INI names and those that got a buffer.
+// Lists the slots the INI names, those that got a buffer and those whose
+// variable the scenario wrote; for each without a buffer, why.
 void printSummary(std::FILE* out, const std::vector<host::SlotSummary>& slots);
 
 }  // namespace kob::bench

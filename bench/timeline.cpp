@@ -55,6 +55,17 @@ void TimelineRecorder::afterFrame(const host::FrameReport& report) {
     end_ = now + frameSeconds_;
 }
 
+void markSilentSlots(Timeline& timeline, const std::vector<host::SlotSummary>& slots) {
+    for (std::size_t row = 0; row < timeline.rowSlots.size(); ++row) {
+        const std::size_t slot = timeline.rowSlots[row];
+        if (slot >= slots.size() || slots[slot].buffer || !slots[slot].asked) continue;
+        double first = timeline.end;
+        for (const Timeline::Mark& mark : timeline.marks)
+            if (mark.row == row && !mark.byModule) first = std::min(first, mark.time);
+        timeline.failures.push_back({row, first, slots[slot].silentReason});
+    }
+}
+
 Timeline TimelineRecorder::timeline() const {
     Timeline t;
     t.end = end_;
@@ -66,6 +77,7 @@ Timeline TimelineRecorder::timeline() const {
         shown[i] = true;
         rowOf[i] = t.rows.size();
         t.rows.push_back(tracks_[i].variable);
+        t.rowSlots.push_back(i);
     }
     for (const Timeline::Segment& s : segments_)
         if (shown[s.row]) t.segments.push_back({rowOf[s.row], s.from, s.to, s.state});

@@ -29,14 +29,27 @@ struct Timeline {
         double time;
         bool byModule;
     };
+    // A slot that was asked to play but got no buffer: where the row says so.
+    struct Failure {
+        std::size_t row;
+        double time;  // the first write to its variable
+        std::string reason;
+    };
     std::vector<std::string> rows;  // the variables shown, the lowest slot first
+    std::vector<std::size_t> rowSlots;  // each row's place in the run's slot list
     std::vector<Segment> segments;
     std::vector<Mark> marks;
+    std::vector<Failure> failures;
     std::vector<std::pair<double, double>> level;  // time, dBFS (not below levelFloor)
     double end = 0.0;                               // seconds
 
     static constexpr double levelFloor = -80.0;  // dBFS: the level's bottom, silence included
 };
+
+// Marks each row whose slot the scenario asked for but that got no buffer,
+// with the reason (host::SlotSummary::silentReason); `slots` as the run
+// gives them.
+void markSilentSlots(Timeline& timeline, const std::vector<host::SlotSummary>& slots);
 
 class TimelineRecorder final : public host::RunObserver {
 public:

@@ -53,7 +53,7 @@ std::string gnuplotScript(const Timeline& t, const std::filesystem::path& pictur
 
         const std::size_t rows = std::max<std::size_t>(t.rows.size(), 1);
     const int width = 1200;
-    const int slotsHeight = 60 + 32 * static_cast<int>(rows);
+    const int slotsHeight = 110 + 32 * static_cast<int>(rows);  // title, key, and the rows
     const int levelHeight = 180;
     const int height = slotsHeight + levelHeight + 40;
 
@@ -99,7 +99,10 @@ std::string gnuplotScript(const Timeline& t, const std::filesystem::path& pictur
 
     const double top = 1.0 - static_cast<double>(slotsHeight) / height;
     s += "set multiplot\n";
-    s += "set lmargin 18\nset rmargin 3\n";
+    // Room for the longest variable name, so that none is cut.
+    std::size_t longest = 0;
+    for (const auto& row : t.rows) longest = std::max(longest, row.size());
+    s += "set lmargin " + std::to_string(std::max<std::size_t>(18, longest + 4)) + "\nset rmargin 3\n";
     s += "set xrange [0:" + number(t.end) + "]\n";
     s += "set grid xtics lc rgb '#dddddd'\n";
     s += "set style fill solid 1.0 noborder\n";
@@ -116,12 +119,20 @@ std::string gnuplotScript(const Timeline& t, const std::filesystem::path& pictur
     s += ") nomirror\n";
     s += "unset ylabel\nset format x ''\nset xlabel ''\n";
     s += "set key outside top center horizontal\n";
+    // The title above the key, however few the rows.
+    s += "set tmargin 5\n";
+    for (std::size_t i = 0; i < t.failures.size(); ++i) {
+        const auto& failure = t.failures[i];
+        s += "set label " + std::to_string(i + 1) + " " + quoted("x no buffer: " + failure.reason) + " at " +
+             number(failure.time) + "," + number(rowOf(failure.row)) + " textcolor rgb '#cb181d' front\n";
+    }
     s += "plot $once using 1:2:3:4 with boxxyerror lc rgb '#2b8cbe' title 'playing once', \\\n"
          "     $loop using 1:2:3:4 with boxxyerror lc rgb '#31a354' title 'looping', \\\n"
          "     $muted using 1:2:3:4 with boxxyerror lc rgb '#bdbdbd' title 'muted', \\\n"
          "     $panel_writes using 1:2 with points pt 11 ps 0.9 lc rgb '#d95f0e' title 'written by the panel', \\\n"
          "     $module_writes using 1:2 with points pt 9 ps 0.9 lc rgb '#756bb1' title 'written by the module'\n";
     // The mix's level.
+    s += "unset label\nset tmargin -1\n";
     s += "set origin 0,0\nset size 1," + number(top) + "\n";
     s += "set title 'The mix: RMS level of every frame'\n";
     s += "set yrange [" + number(Timeline::levelFloor) + ":0]\nset ytics 20\nset ylabel 'dBFS'\n";

@@ -7,9 +7,11 @@
 namespace kob::bench {
 namespace {
 
-constexpr double width = 1200.0;
-constexpr double left = 170.0;  // the slot names
+constexpr double plotWidth = 1010.0;
+constexpr double leastLeft = 170.0;  // the slot names, unless one needs more
+constexpr double labelCharacterWidth = 7.5;  // a wide guess at 12 px sans-serif, so that no name is cut
 constexpr double right = 20.0;
+constexpr const char* failureColour = "#cb181d";
 constexpr double rowsTop = 70.0;
 constexpr double rowHeight = 32.0;
 constexpr double levelHeight = 150.0;
@@ -70,7 +72,10 @@ std::string text(double x, double y, const std::string& content, const char* anc
 
 std::string timelineSvg(const Timeline& t) {
     const double end = t.end > 0.0 ? t.end : 1.0;
-    const double plotWidth = width - left - right;
+    std::size_t longest = 0;
+    for (const auto& row : t.rows) longest = std::max(longest, row.size());
+    const double left = std::max(leastLeft, 24.0 + labelCharacterWidth * static_cast<double>(longest));
+    const double width = left + plotWidth + right;
     const auto x = [&](double seconds) { return left + std::clamp(seconds / end, 0.0, 1.0) * plotWidth; };
     const std::size_t rows = std::max<std::size_t>(t.rows.size(), 1);
     const double rowsBottom = rowsTop + rowHeight * static_cast<double>(rows);
@@ -86,7 +91,10 @@ std::string timelineSvg(const Timeline& t) {
     s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(width) + "\" height=\"" + number(height) +
          "\" viewBox=\"0 0 " + number(width) + " " + number(height) +
-         "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+         "\" font-family=\"sans-serif\" font-size=\"12\"" +
+         // Where time lies, for a page that draws a playhead over it.
+         " data-left=\"" + number(left) + "\" data-plot-width=\"" + number(plotWidth) + "\" data-end=\"" +
+         label(end) + "\" data-top=\"" + number(rowsTop) + "\" data-bottom=\"" + number(levelBottom) + "\">\n";
     s += "<title>kob-bench timeline</title>\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
 
@@ -99,7 +107,8 @@ std::string timelineSvg(const Timeline& t) {
     s += "</g>\n";
 
     // The slot rows.
-    s += text(width / 2, 22, "Slots: what each sound did, and the writes to its variable", "middle",
+    // The title above the legend's line, whatever the width.
+    s += text(width / 2, 20, "Slots: what each sound did, and the writes to its variable", "middle",
               " font-size=\"14\"");
     double legendX = left;
     for (const StateStyle& style : stateStyles) {
@@ -114,7 +123,7 @@ std::string timelineSvg(const Timeline& t) {
     s += text(legendX + 20, 48, "written by the module");
 
     for (std::size_t r = 0; r < t.rows.size(); ++r)
-        s += text(left - 8, rowY(r) + 4, t.rows[r], "end");
+        s += text(left - 8, rowY(r) + 4, t.rows[r], "end", " class=\"row-label\"");
     s += "<rect x=\"" + number(left) + "\" y=\"" + number(rowsTop) + "\" width=\"" + number(plotWidth) +
          "\" height=\"" + number(rowsBottom - rowsTop) + "\" fill=\"none\" stroke=\"#888888\"/>\n";
     for (const Timeline::Segment& seg : t.segments) {
@@ -135,6 +144,23 @@ std::string timelineSvg(const Timeline& t) {
         else
             s += "<path class=\"panel-write\" d=\"M" + number(mx) + " " + number(rowY(mark.row) - 8) +
                  " l-5 -8 h10 z\" fill=\"" + panelWriteColour + "\"/>\n";
+    }
+
+    // Slots asked for that got no buffer: a cross where they were asked,
+    // and why.
+    for (const Timeline::Failure& failure : t.failures) {
+        const double fx = x(failure.time);
+        const double fy = rowY(failure.row);
+        const std::string why = "no buffer: " + failure.reason;
+        s += "<g class=\"failed\" data-row=\"" + std::to_string(failure.row) + "\"><title>" +
+             escaped(t.rows[failure.row] + ": " + why) + "</title>\n";
+        s += "<path d=\"M" + number(fx - 6) + " " + number(fy - 6) + " l12 12 m0 -12 l-12 12\" stroke=\"" +
+             failureColour + "\" stroke-width=\"3\"/>\n";
+        // Written to the right of the cross, or ending at the plot's edge.
+        const bool nearEnd = fx > left + plotWidth * 0.5;
+        s += text(nearEnd ? fx - 12 : fx + 12, fy + 4, why, nearEnd ? "end" : "start",
+                  (std::string(" fill=\"") + failureColour + "\"").c_str());
+        s += "</g>\n";
     }
 
     // The mix's level.

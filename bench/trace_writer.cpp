@@ -7,8 +7,6 @@
 namespace kob::bench {
 namespace {
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // CSV quoting for a field that may hold commas or quotes (variable names may).
 void writeQuoted(std::FILE* file, const std::string& text) {
     std::fputc('"', file);
@@ -31,17 +29,11 @@ TraceWriter::~TraceWriter() {
 }
 
 void TraceWriter::afterFrame(const host::FrameReport& report) {
-    const auto& names = report.host.lvarNames();
-    const auto& values = report.host.lvarValues();
     std::string changes;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i < previous_.size() && sameBits(previous_[i], values[i])) continue;
+    for (const VariableChange& change : changes_.since(report.host)) {
         if (!changes.empty()) changes += ';';
-        char number[32];
-        std::snprintf(number, sizeof number, "%.10g", values[i]);
-        changes += names[i] + "=" + number;
+        changes += change.name + "=" + traceNumber(change.value);
     }
-    previous_ = values;
     std::fprintf(file_, "%llu,%.6f,", static_cast<unsigned long long>(report.update), report.time);
     writeQuoted(file_, changes);
     std::fputc('\n', file_);

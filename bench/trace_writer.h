@@ -5,9 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <vector>
 
 #include "host/run/scenario_runner.h"
+#include "variable_changes.h"
 
 namespace kob::bench {
 
@@ -25,7 +25,7 @@ public:
 private:
     std::filesystem::path path_;
     std::FILE* file_;
-    std::vector<double> previous_;
+    VariableChanges changes_;
 };
 
 }  // namespace kob::bench

@@ -4,6 +4,9 @@
 # or test libraries), configures the native preset, builds the module,
 # kob-bench and the demo's sounds, runs the demo scenario and leaves in
 # build/demo/:
+#   demo-report.html  the run on one page, to open in a browser: the sound with
+#                     a playhead over the timeline, the expectations, the slots
+#                     and why a silent one is silent, the trace
 #   demo.wav          what the module played (16-bit stereo, 44100 Hz)
 #   demo-trace.csv    one row per update with the named variables that changed
 #   demo-summary.txt  per slot: its variable, its WAV, starts, loops, ends, stops
@@ -20,9 +23,9 @@ cmake --build --preset native --target kob-bench kob_demo_sounds
 out=build/demo
 mkdir -p "$out"
 status=0
-build/native/bench/kob-bench run examples/demo/demo.scn \
+build/native/bench/kob-bench run examples/demo/demo.scn --report "$out/demo-report.html" \
   --render "$out/demo.wav" --trace "$out/demo-trace.csv" \
   --timeline "$out/demo-timeline.png" | tee "$out/demo-summary.txt" || status=$?
 echo
-echo "written: $out/demo.wav, $out/demo-trace.csv, $out/demo-summary.txt, $out/demo-timeline.png"
+echo "written: $out/demo-report.html, $out/demo.wav, $out/demo-trace.csv, $out/demo-summary.txt, $out/demo-timeline.png"
 exit "$status"

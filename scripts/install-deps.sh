@@ -27,6 +27,8 @@ rest=(
   time
   # the release is a zip, its guides HTML pages
   zip unzip cmark-gfm
+  # the run report opened in a headless browser
+  chromium chromium-driver python3-selenium
   # the Windows builds (win32 thread model: no libwinpthread) and the tools
   # that inspect what they build; dpkg-dev unpacks the source package of
   # libsoxr, which scripts/soxr-mingw.sh builds for them

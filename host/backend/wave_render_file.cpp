@@ -25,7 +25,9 @@ void putTag(std::vector<std::uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
-std::vector<std::uint8_t> header(std::uint32_t sampleRate, std::uint32_t dataBytes) {
+}  // namespace
+
+std::vector<std::uint8_t> waveFileHeader(std::uint32_t sampleRate, std::uint32_t dataBytes) {
     std::vector<std::uint8_t> out;
     putTag(out, "RIFF");
     put32(out, dataBytes + headerBytes - 8);
@@ -43,7 +45,9 @@ std::vector<std::uint8_t> header(std::uint32_t sampleRate, std::uint32_t dataByt
     return out;
 }
 
-}  // namespace
+void appendPcm16(std::vector<std::uint8_t>& out, std::span<const float> samples) {
+    for (const float sample : samples) put16(out, static_cast<std::uint16_t>(pcm16Of(sample)));
+}
 
 std::int16_t pcm16Of(float sample) {
     const float scaled = sample * 32768.0f;
@@ -55,7 +59,7 @@ std::int16_t pcm16Of(float sample) {
 WaveRenderFile::WaveRenderFile(const std::filesystem::path& file, std::uint32_t sampleRate)
     : path_(file), out_(file, std::ios::binary | std::ios::trunc) {
     if (!out_) throw std::runtime_error("cannot write " + file.string());
-    const auto start = header(sampleRate, 0);
+    const auto start = waveFileHeader(sampleRate, 0);
     out_.write(reinterpret_cast<const char*>(start.data()), static_cast<std::streamsize>(start.size()));
     sampleRate_ = sampleRate;
 }
@@ -67,15 +71,14 @@ void WaveRenderFile::write(std::span<const float> interleavedStereo) {
         return;
     }
     converted_.clear();
-    for (std::size_t i = 0; i < frames * channels; ++i)
-        put16(converted_, static_cast<std::uint16_t>(pcm16Of(interleavedStereo[i])));
+    appendPcm16(converted_, interleavedStereo.first(frames * channels));
     out_.write(reinterpret_cast<const char*>(converted_.data()), static_cast<std::streamsize>(converted_.size()));
     dataBytes_ += converted_.size();
     if (!out_) failed_ = true;
 }
 
 void WaveRenderFile::close() {
-    const auto final = header(sampleRate_, static_cast<std::uint32_t>(dataBytes_));
+    const auto final = waveFileHeader(sampleRate_, static_cast<std::uint32_t>(dataBytes_));
     out_.seekp(0);
     out_.write(reinterpret_cast<const char*>(final.data()), static_cast<std::streamsize>(final.size()));
     out_.close();

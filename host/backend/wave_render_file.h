@@ -28,6 +28,12 @@ private:
     bool failed_ = false;
 };
 
+// The 44 bytes before the samples of a 16-bit stereo PCM WAV file holding
+// `dataBytes` of them.
+std::vector<std::uint8_t> waveFileHeader(std::uint32_t sampleRate, std::uint32_t dataBytes);
+// Interleaved float samples appended as 16-bit PCM, little-endian.
+void appendPcm16(std::vector<std::uint8_t>& out, std::span<const float> samples);
+
 // A float sample as 16-bit PCM: full scale is 32768, louder is clipped rather
 // than wrapped round, the rest rounded to the nearest step.
 std::int16_t pcm16Of(float sample);

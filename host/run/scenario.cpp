@@ -21,6 +21,13 @@ std::vector<std::string_view> splitWords(std::string_view text) {
     return words;
 }
 
+// A path as a designer writes it, with either separator: INI files take both,
+// so scenarios do too. A drive letter stays (it means something on Windows).
+std::filesystem::path scenarioPath(std::string text) {
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
@@ -230,13 +237,14 @@ Scenario parseScenario(std::string_view text, const std::filesystem::path& file)
                            ? "a second " + std::string(first) + " line"
                            : "both a config and a parameter line: give one (line " +
                                  std::to_string(scenario.configLine.line) + " names the INI file already)");
-            if (first == "config") scenario.config = folder / p.restAfter(1);
+            if (first == "config") scenario.config = folder / scenarioPath(p.restAfter(1));
             else scenario.parameter = p.restAfter(1);
             scenario.configLine = p.where();
         } else if (first == "root") {
             if (p.size() < 2) p.fail("expected `root DIR`");
             if (haveRoot) p.fail("a second root line");
-            scenario.root = folder / p.restAfter(1);
+            scenario.root = folder / scenarioPath(p.restAfter(1));
+            scenario.rootLine = p.where();
             haveRoot = true;
         } else if (first == "end") {
             p.expectWords(2, "end T");

@@ -89,6 +89,7 @@ struct Scenario {
     std::optional<std::string> parameter;
     SourceLine configLine;  // the `config` or `parameter` line
     std::filesystem::path root;    // where relative WAV paths resolve
+    SourceLine rootLine;           // the `root` line; line 0 when there is none
     double end = 0.0;              // the time of the last update
     std::vector<ScenarioEvent> events;  // by time, file order within a time
 };

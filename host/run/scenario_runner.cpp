@@ -9,6 +9,7 @@
 #include "host/backend/backend.h"
 #include "host/panel/panel_session.h"
 #include "host/run/platform_fault.h"
+#include "host/run/silent_slot_reason.h"
 #include "host/run/slot_config.h"
 #include "host/panel/working_folder.h"
 
@@ -65,8 +66,14 @@ public:
         // A `parameter` is handed over as it is, found or not, as the simulator does.
         if (!scenario.parameter && !std::filesystem::is_regular_file(scenario.config))
             throw ScenarioError(scenario.configLine.describe() + ": no such INI file: " + scenario.config.string());
-        if (!std::filesystem::is_directory(root))
-            throw ScenarioError(scenario.file.string() + ": no such root folder: " + root.string());
+        if (!std::filesystem::is_directory(root)) {
+            // From the scenario's root line, or from --root.
+            const std::string where =
+                scenario.rootLine.line != 0 && std::filesystem::absolute(scenario.root) == root
+                    ? scenario.rootLine.describe()
+                    : scenario.file.string() + " (--root)";
+            throw ScenarioError(where + ": no such root folder: " + root.string());
+        }
         return parameterFor(scenario, root);
     }
 
@@ -171,6 +178,9 @@ RunResult Run::run() {
     const double fps = settings_.framesPerSecond;
     const std::uint64_t last = updateAt(scenario_.end, fps);
     const auto& events = scenario_.events;
+    std::vector<SlotConfig> configs;
+    for (const auto& slot : activity_.slots()) configs.push_back(slot.config);
+    result_.warnings = unownedSets(scenario_, variableOwners(parameter_, configs));
     std::size_t before = 0;  // next event to apply before an update
     std::size_t after = 0;   // next event to check after one
     for (std::uint64_t k = 0; k <= last; ++k) {
@@ -193,6 +203,13 @@ RunResult Run::run() {
     session_.shutdown();
     result_.updates = last + 1;
     result_.slots = activity_.slots();
+    for (auto& slot : result_.slots) {
+        slot.asked = std::any_of(scenario_.events.begin(), scenario_.events.end(), [&slot](const ScenarioEvent& e) {
+            const auto* set = std::get_if<event::Set>(&e.action);
+            return set && set->name == slot.config.variable;
+        });
+        if (!slot.buffer) slot.silentReason = silentSlotReason(slot.config, slot.asked);
+    }
     return std::move(result_);
 }
 

@@ -14,6 +14,7 @@
 #include "host/panel/panel_host.h"
 #include "host/run/scenario.h"
 #include "host/run/slot_activity.h"
+#include "host/run/variable_owners.h"
 
 namespace kob::host {
 
@@ -52,6 +53,8 @@ struct RunResult {
     // `expect audio` lines not checked: the output could not be listened to.
     std::size_t uncheckedAudio = 0;
     std::vector<SlotSummary> slots;
+    // `set` lines that reach no variable the module answers to.
+    std::vector<ScenarioWarning> warnings;
 };
 
 // Throws ScenarioError for a problem with a location in the scenario (a

@@ -5,7 +5,7 @@ namespace kob::host {
 SlotActivity::SlotActivity(const Backend& backend, const PanelHost& host, std::vector<SlotConfig> slots)
     : backend_(backend), host_(host), seen_(slots.size()), seenAfterUpdate_(slots.size()) {
     slots_.reserve(slots.size());
-    for (auto& config : slots) slots_.push_back(SlotSummary{std::move(config), {}, 0, 0, 0, 0});
+    for (auto& config : slots) slots_.push_back(SlotSummary{std::move(config), {}, 0, 0, 0, 0, false, {}});
 }
 
 void SlotActivity::moduleRead(LvarId variable) { reads_.push_back({backend_.newestBuffer(), variable}); }

@@ -37,6 +37,9 @@ struct SlotSummary {
     unsigned looped = 0;   // times a looping sound wrapped round to its start
     unsigned ended = 0;    // a sound played once reached its end
     unsigned stopped = 0;  // stopped during an update (a command, stop-all or a loss)
+    bool asked = false;    // the scenario wrote its variable
+    // Without a buffer at the end: why (host/run/silent_slot_reason.h).
+    std::string silentReason;
 };
 
 // What a slot's sound is doing at the moment, from the backend's view of its
