@@ -26,6 +26,14 @@ TEST(ScenarioParser, ReadsPathsRelativeToTheScenarioFolder) {
     EXPECT_DOUBLE_EQ(s.end, 3.0);
 }
 
+// Written as in an INI file, with backslashes, they mean the same.
+TEST(ScenarioParser, PathsTakeEitherSeparator) {
+    const Scenario s = parseScenario("config sub\\a.ini\nroot ..\\sounds\\\n", "dir/s.scn");
+    EXPECT_EQ(s.config, std::filesystem::path("dir/sub/a.ini"));
+    EXPECT_EQ(s.root, std::filesystem::path("dir/../sounds/"));
+    EXPECT_EQ(s.rootLine.line, 2);
+}
+
 // The gauge's parameter string is kept as panel.cfg gives it: backslashes,
 // inner spaces and no folder at all; nothing is resolved against the
 // scenario's folder, and no INI path is set.
