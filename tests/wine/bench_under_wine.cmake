@@ -101,7 +101,7 @@ foreach(build ${wine_builds})
     FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS windows
     PASS_REGULAR_EXPRESSION "lost_buffers\\.scn:4: faults need the bench's own mixer.*add --offline")
 
-  # The report, written by the Windows bench too (offline).
+  # The report, written by the Windows bench too (offline), ...
   add_test(NAME wine.${arch}.bench.report
            COMMAND ${run_bench_under_wine} ${PROJECT_SOURCE_DIR}/examples/demo/demo.scn --quiet
                    --root ${KOB_DEMO_ROOT_DIR} --module ${module}
@@ -109,6 +109,13 @@ foreach(build ${wine_builds})
   set_tests_properties(wine.${arch}.bench.report PROPERTIES
     FIXTURES_REQUIRED wine_bench_environment SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS windows
     PASS_REGULAR_EXPRESSION "325 updates; 38 expectations, all held")
+  # ... and the page it wrote holds in the browser as the native one does.
+  add_test(NAME wine.${arch}.bench.report_in_browser
+           COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/report/report_in_browser.py
+                   ${CMAKE_CURRENT_BINARY_DIR}/wine-${arch}-demo-report.html
+                   ${CMAKE_CURRENT_BINARY_DIR}/wine-${arch}-demo-report.png)
+  set_tests_properties(wine.${arch}.bench.report_in_browser PROPERTIES
+    DEPENDS wine.${arch}.bench.report SKIP_RETURN_CODE 77 TIMEOUT 180 LABELS windows)
 
   # Offline, a library that plays through no DirectSoundCreate of its own
   # (here the simulator's stand-in) is refused with the reason.
