@@ -123,8 +123,11 @@ std::string gnuplotScript(const Timeline& t, const std::filesystem::path& pictur
     s += "set tmargin 5\n";
     for (std::size_t i = 0; i < t.failures.size(); ++i) {
         const auto& failure = t.failures[i];
-        s += "set label " + std::to_string(i + 1) + " " + quoted("x no buffer: " + failure.reason) + " at " +
-             number(failure.time) + "," + number(rowOf(failure.row)) + " textcolor rgb '#cb181d' front\n";
+        // Past the middle it ends at the cross, so that it stays inside.
+        const bool nearEnd = failure.time > t.end / 2;
+        const std::string text = nearEnd ? "no buffer: " + failure.reason + " x" : "x no buffer: " + failure.reason;
+        s += "set label " + std::to_string(i + 1) + " " + quoted(text) + " at " + number(failure.time) + "," +
+             number(rowOf(failure.row)) + (nearEnd ? " right" : " left") + " textcolor rgb '#cb181d' front\n";
     }
     s += "plot $once using 1:2:3:4 with boxxyerror lc rgb '#2b8cbe' title 'playing once', \\\n"
          "     $loop using 1:2:3:4 with boxxyerror lc rgb '#31a354' title 'looping', \\\n"
