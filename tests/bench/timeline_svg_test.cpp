@@ -77,3 +77,35 @@ TEST(TimelineSvg, DrawsTheLevelAsSteps) {
 
 }  // namespace
 }  // namespace kob::bench
+
+namespace kob::bench {
+namespace {
+
+// A long variable name widens the margin instead of running off the left
+// edge, and the plot moves with it.
+TEST(TimelineSvg, LongNamesWidenTheMarginAndAreNeverCut) {
+    Timeline t = sample();
+    const std::string name(60, 'v');
+    t.rows[1] = name;
+    const std::string svg = timelineSvg(t);
+    const auto left = std::stod(svg.substr(svg.find("data-left=\"") + 11));
+    EXPECT_GE(left - 8, 7.0 * static_cast<double>(name.size())) << "the name's end is at " << left - 8;
+    EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                       std::to_string(static_cast<int>(left) + 1010 + 20)),
+              std::string::npos);
+    // The short names keep the usual margin.
+    EXPECT_NE(timelineSvg(sample()).find("data-left=\"170.00\""), std::string::npos);
+}
+
+TEST(TimelineSvg, ASlotWithoutABufferIsMarkedWithItsReason) {
+    Timeline t = sample();
+    t.failures = {{1, 2.0, "WAV file not found: x<y>.wav"}, {0, 9.0, "refused"}};
+    const std::string svg = timelineSvg(t);
+    EXPECT_EQ(count(svg, "<g class=\"failed\""), 2u);
+    EXPECT_NE(svg.find(">no buffer: WAV file not found: x&lt;y&gt;.wav</text>"), std::string::npos) << svg;
+    // Near the end the words end at the cross, inside the picture.
+    EXPECT_NE(svg.find("text-anchor=\"end\" fill=\"#cb181d\">no buffer: refused</text>"), std::string::npos) << svg;
+}
+
+}  // namespace
+}  // namespace kob::bench
