@@ -4,24 +4,11 @@
 #include <map>
 
 #include "base64.h"
+#include "markup_text.h"
 #include "report_page.h"
 
 namespace kob::bench {
 namespace {
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string seconds(double value) {
     char text[32];
@@ -68,9 +55,9 @@ void expectationsTable(std::string& s, const std::vector<ExpectationOutcome>& ex
          "<tr><th>time (s)</th><th>line</th><th>scenario line</th><th>outcome</th><th>found</th></tr>\n";
     for (const auto& e : expectations) {
         s += "<tr class=\"" + std::string(stateName(e.state)) + "\" data-time=\"" + seconds(e.time) + "\">";
-        s += "<td class=\"number\">" + seconds(e.time) + "</td><td>" + escaped(e.where.describe()) + "</td>";
-        s += "<td><code>" + escaped(e.line) + "</code></td><td class=\"state\">" + stateWords(e.state) + "</td>";
-        s += "<td>" + escaped(e.found) + "</td></tr>\n";
+        s += "<td class=\"number\">" + seconds(e.time) + "</td><td>" + markupEscaped(e.where.describe()) + "</td>";
+        s += "<td><code>" + markupEscaped(e.line) + "</code></td><td class=\"state\">" + stateWords(e.state) + "</td>";
+        s += "<td>" + markupEscaped(e.found) + "</td></tr>\n";
     }
     s += "</table></section>\n";
 }
@@ -82,11 +69,11 @@ void slotsTable(std::string& s, const std::vector<host::SlotSummary>& slots) {
     for (const auto& slot : slots) {
         if (!shown(slot)) continue;
         s += "<tr data-slot=\"" + std::to_string(slot.config.index) + "\"><td class=\"number\">" +
-             std::to_string(slot.config.index) + "</td><td>" + escaped(slot.config.variable) + "</td><td>" +
-             escaped(slot.config.wav) + "</td><td>" + (slot.buffer ? "yes" : "no") + "</td>";
+             std::to_string(slot.config.index) + "</td><td>" + markupEscaped(slot.config.variable) + "</td><td>" +
+             markupEscaped(slot.config.wav) + "</td><td>" + (slot.buffer ? "yes" : "no") + "</td>";
         for (const unsigned count : {slot.started, slot.looped, slot.ended, slot.stopped})
             s += "<td class=\"number\">" + std::to_string(count) + "</td>";
-        s += "<td class=\"why\">" + escaped(slot.silentReason) + "</td></tr>\n";
+        s += "<td class=\"why\">" + markupEscaped(slot.silentReason) + "</td></tr>\n";
     }
     s += "</table></section>\n";
 }
@@ -99,7 +86,7 @@ void traceTable(std::string& s, const std::vector<TraceRow>& trace, const std::v
     for (const auto& slot : slots)
         if (shown(slot))
             s += "<option value=\"" + std::to_string(slot.config.index) + "\">slot " +
-                 std::to_string(slot.config.index) + ": " + escaped(slot.config.variable) + "</option>";
+                 std::to_string(slot.config.index) + ": " + markupEscaped(slot.config.variable) + "</option>";
     s += "</select></label></p>\n<table id=\"trace-table\">\n"
          "<tr><th>update</th><th>time (s)</th><th>variable</th><th>value</th></tr>\n";
     for (const auto& row : trace)
@@ -107,8 +94,8 @@ void traceTable(std::string& s, const std::vector<TraceRow>& trace, const std::v
             const auto slot = slotOf.find(change.name);
             s += "<tr data-slot=\"" + (slot == slotOf.end() ? std::string() : std::to_string(slot->second)) +
                  "\"><td class=\"number\">" + std::to_string(row.update) + "</td><td class=\"number\">" +
-                 seconds(row.time) + "</td><td>" + escaped(change.name) + "</td><td class=\"number\">" +
-                 escaped(traceNumber(change.value)) + "</td></tr>\n";
+                 seconds(row.time) + "</td><td>" + markupEscaped(change.name) + "</td><td class=\"number\">" +
+                 markupEscaped(traceNumber(change.value)) + "</td></tr>\n";
         }
     s += "</table></section>\n";
 }
@@ -118,9 +105,9 @@ void traceTable(std::string& s, const std::vector<TraceRow>& trace, const std::v
 std::string reportHtml(const ReportContent& c) {
     std::string s;
     s += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-    s += "<title>kob-bench: " + escaped(c.scenarioName) + "</title>\n<style>" + reportStyle + "</style>\n</head>\n<body>\n";
-    s += "<h1>" + escaped(c.scenarioName) + "</h1>\n";
-    s += "<p class=\"result " + std::string(c.allHeld ? "held" : "failed") + "\">" + escaped(c.resultLine) + "</p>\n";
+    s += "<title>kob-bench: " + markupEscaped(c.scenarioName) + "</title>\n<style>" + reportStyle + "</style>\n</head>\n<body>\n";
+    s += "<h1>" + markupEscaped(c.scenarioName) + "</h1>\n";
+    s += "<p class=\"result " + std::string(c.allHeld ? "held" : "failed") + "\">" + markupEscaped(c.resultLine) + "</p>\n";
     s += "<section id=\"sound\"><h2>What the module played</h2>\n";
     s += "<audio id=\"mix\" controls preload=\"auto\" src=\"data:audio/wav;base64," + base64(c.sound) +
          "\"></audio></section>\n";
@@ -132,7 +119,7 @@ std::string reportHtml(const ReportContent& c) {
     if (!c.warnings.empty()) {
         s += "<section id=\"warnings\"><h2>Warnings</h2>\n<ul>\n";
         for (const auto& w : c.warnings)
-            s += "<li class=\"warning\">" + escaped(w.where.describe() + ": " + w.message) + "</li>\n";
+            s += "<li class=\"warning\">" + markupEscaped(w.where.describe() + ": " + w.message) + "</li>\n";
         s += "</ul></section>\n";
     }
     traceTable(s, c.trace, c.slots);

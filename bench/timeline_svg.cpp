@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "markup_text.h"
+
 namespace kob::bench {
 namespace {
 
@@ -26,20 +28,6 @@ constexpr StateStyle stateStyles[] = {{host::SlotPlayState::PlayingOnce, "#2b8cb
                                       {host::SlotPlayState::Muted, "#bdbdbd", "muted"}};
 constexpr const char* panelWriteColour = "#d95f0e";
 constexpr const char* moduleWriteColour = "#756bb1";
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string number(double value) {
     char text[32];
@@ -65,7 +53,7 @@ double tickStep(double span) {
 std::string text(double x, double y, const std::string& content, const char* anchor = "start",
                  const char* extra = "") {
     return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + anchor + "\"" + extra + ">" +
-           escaped(content) + "</text>\n";
+           markupEscaped(content) + "</text>\n";
 }
 
 }  // namespace
@@ -133,7 +121,7 @@ std::string timelineSvg(const Timeline& t) {
         const double from = x(seg.from);
         s += "<rect class=\"segment\" x=\"" + number(from) + "\" y=\"" + number(rowY(seg.row) - rowHeight * 0.3) +
              "\" width=\"" + number(std::max(x(seg.to) - from, 1.0)) + "\" height=\"" + number(rowHeight * 0.6) +
-             "\" fill=\"" + style->colour + "\"><title>" + escaped(t.rows[seg.row]) + ": " + style->name + " from " +
+             "\" fill=\"" + style->colour + "\"><title>" + markupEscaped(t.rows[seg.row]) + ": " + style->name + " from " +
              label(seg.from) + " s to " + label(seg.to) + " s</title></rect>\n";
     }
     for (const Timeline::Mark& mark : t.marks) {
@@ -153,7 +141,7 @@ std::string timelineSvg(const Timeline& t) {
         const double fy = rowY(failure.row);
         const std::string why = "no buffer: " + failure.reason;
         s += "<g class=\"failed\" data-row=\"" + std::to_string(failure.row) + "\"><title>" +
-             escaped(t.rows[failure.row] + ": " + why) + "</title>\n";
+             markupEscaped(t.rows[failure.row] + ": " + why) + "</title>\n";
         s += "<path d=\"M" + number(fx - 6) + " " + number(fy - 6) + " l12 12 m0 -12 l-12 12\" stroke=\"" +
              failureColour + "\" stroke-width=\"3\"/>\n";
         // Written to the right of the cross, or ending at the plot's edge.
