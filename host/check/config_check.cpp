@@ -123,7 +123,9 @@ private:
     // designer meant as a comment: not worth a finding.
     static bool looksLikeComment(const std::string& name) { return !name.empty() && name.front() == ';'; }
 
-    void report(std::size_t line, std::string message) { result_.findings.push_back({line, std::move(message)}); }
+    void report(std::size_t line, FindingCode code, std::string message) {
+        result_.findings.push_back({line, code, std::move(message)});
+    }
     std::size_t lineOf(const char* section, std::string_view key) const {
         const IniKey* k = text_.key(section, key);
         return k ? k->line : 0;
@@ -141,18 +143,20 @@ private:
     // in that code page. And a mark inside the file is text.
     void checkEncoding() {
         for (const std::size_t line : text_.markLines)
-            report(line, "a byte-order mark starts this line (files joined?): the simulator reads it as text, so "
-                         "a section here is no section and a key here has another name; delete it");
+            report(line, FindingCode::MarkInsideFile,
+                   "a byte-order mark starts this line (files joined?): the simulator reads it as text, so "
+                   "a section here is no section and a key here has another name; delete it");
         if (text_.firstNonAsciiLine == 0) return;
         const std::string where = "\"" + text_.firstNonAsciiText + "\" is not plain ASCII: ";
         if (text_.encoding == IniEncoding::Bytes)
-            report(text_.firstNonAsciiLine,
-                   where + "without a byte-order mark the simulator reads each byte as a character of the "
-                           "machine's ANSI code page (Windows-1252 on Western machines), so what was saved as "
-                           "UTF-8 changes (\"\xC3\xA9\" reaches the module as \"\xC3\x83\xC2\xA9\") and a WAV path or "
-                           "variable name with it does not match; keep names ASCII");
+            report(text_.firstNonAsciiLine, FindingCode::NonAsciiWithoutMark,
+                   where +
+                       "without a byte-order mark the simulator reads each byte as a character of the "
+                       "machine's ANSI code page (Windows-1252 on Western machines), so what was saved as "
+                       "UTF-8 changes (\"\xC3\xA9\" reaches the module as \"\xC3\x83\xC2\xA9\") and a WAV path or "
+                       "variable name with it does not match; keep names ASCII");
         else
-            report(text_.firstNonAsciiLine,
+            report(text_.firstNonAsciiLine, FindingCode::NonAsciiWithMark,
                    where + "the simulator reads this " + std::string(encodingName(text_.encoding)) +
                        " file as Unicode and hands the module its text in the machine's ANSI code page "
                        "(Windows-1252 on Western machines), where a character the code page lacks becomes '?' or a "
@@ -166,16 +170,18 @@ private:
         for (const auto& section : text_.sections) {
             const auto [first, isNew] = firstSections.emplace(lowerAscii(section.name), &section);
             if (!isNew) {
-                report(section.line, "[" + section.name + "] appears again: only the first (line " +
-                                         std::to_string(first->second->line) + ") is read, these keys are ignored");
+                report(section.line, FindingCode::RepeatedSection,
+                       "[" + section.name + "] appears again: only the first (line " +
+                           std::to_string(first->second->line) + ") is read, these keys are ignored");
                 continue;
             }
             std::map<std::string, const IniKey*> firstKeys;
             for (const auto& key : section.keys) {
                 const auto [firstKey, keyIsNew] = firstKeys.emplace(lowerAscii(key.name), &key);
                 if (!keyIsNew)
-                    report(key.line, key.name + " appears again in [" + section.name + "]: only the first (line " +
-                                         std::to_string(firstKey->second->line) + ") counts");
+                    report(key.line, FindingCode::RepeatedKey,
+                           key.name + " appears again in [" + section.name + "]: only the first (line " +
+                               std::to_string(firstKey->second->line) + ") counts");
             }
         }
     }
@@ -201,20 +207,25 @@ private:
         const std::string full = fullValue(ini_, countKey.section, name);
         const std::string slots = slotsText(slotCount_);
         if (full.empty())
-            report(key->line, name + " is empty: the module makes 0 sound slots (leave the key out for " +
-                                  std::to_string(slotCountOf(countKey.profileDefault)) + ")");
+            report(key->line, FindingCode::MaxSoundsEmpty,
+                   name + " is empty: the module makes 0 sound slots (leave the key out for " +
+                       std::to_string(slotCountOf(countKey.profileDefault)) + ")");
         else if (n.length == 0)
-            report(key->line, name + "=" + full + " is not a number: the module makes 0 sound slots");
+            report(key->line, FindingCode::MaxSoundsNotANumber,
+                   name + "=" + full + " is not a number: the module makes 0 sound slots");
         else if (readLeadingInteger(full.c_str()).value != n.value)
-            report(key->line, name + "=" + full + ": only its first " + std::to_string(countKey.charactersKept) +
-                                  " characters are read (\"" + read + "\"), giving " + slots);
+            report(key->line, FindingCode::MaxSoundsCut,
+                   name + "=" + full + ": only its first " + std::to_string(countKey.charactersKept) +
+                       " characters are read (\"" + read + "\"), giving " + slots);
         else if (n.value > maxSlotCount)
-            report(key->line, name + "=" + full + " is above " + std::to_string(maxSlotCount) + ": the module makes " +
-                                  slots);
+            report(key->line, FindingCode::MaxSoundsAbove100,
+                   name + "=" + full + " is above " + std::to_string(maxSlotCount) + ": the module makes " + slots);
         else if (n.value < 0)
-            report(key->line, name + "=" + full + " is negative: the module makes 0 sound slots");
+            report(key->line, FindingCode::MaxSoundsNegative,
+                   name + "=" + full + " is negative: the module makes 0 sound slots");
         else if (!wholeInteger(full))
-            report(key->line, name + "=" + full + " is not a whole number: read as " + slots);
+            report(key->line, FindingCode::NotAWholeNumber,
+                   name + "=" + full + " is not a whole number: read as " + slots);
     }
 
     void checkInteger(const ConfigKey& integerKey) {
@@ -227,9 +238,11 @@ private:
         const std::string full = fullValue(ini_, integerKey.section, name);
         if (full.empty()) return;
         if (sameKey(integerKey, errorFlagKey) && value != 0 && value != -1)
-            report(key->line, name + "=" + full + " counts as 0: only -1 and 0 have a meaning");
+            report(key->line, FindingCode::ErrorFlagWithoutMeaning,
+                   name + "=" + full + " counts as 0: only -1 and 0 have a meaning");
         else if (!wholeInteger(full))
-            report(key->line, name + "=" + full + " is not a whole number: read as " + std::to_string(value));
+            report(key->line, FindingCode::NotAWholeNumber,
+                   name + "=" + full + " is not a whole number: read as " + std::to_string(value));
     }
 
     // A variable name: cut when too long; a ';' is part of it, not a comment.
@@ -238,10 +251,12 @@ private:
         if (!key) return;
         const std::string full = fullValue(ini_, section, keyName);
         if (full.size() > limit)
-            report(key->line, keyName + " is " + std::to_string(full.size()) + " characters long: the module keeps " +
-                                  std::to_string(limit));
+            report(key->line, FindingCode::ValueCut,
+                   keyName + " is " + std::to_string(full.size()) + " characters long: the module keeps " +
+                       std::to_string(limit));
         if (full.find(';') != std::string::npos)
-            report(key->line, keyName + "=" + full + ": a ';' inside a value is part of it, not a comment");
+            report(key->line, FindingCode::SemicolonInValue,
+                   keyName + "=" + full + ": a ';' inside a value is part of it, not a comment");
     }
 
     // A WAV path and level: the level a number in range, the whole not cut.
@@ -253,20 +268,22 @@ private:
             checkLevel(key->line, keyName, sound.substr(separator + 1));
         const std::string full = fullValue(ini_, soundKey.section, keyName);
         if (full.size() > soundKey.charactersKept)
-            report(key->line, keyName + " is " + std::to_string(full.size()) +
-                                  " characters long: the module keeps the first " +
-                                  std::to_string(soundKey.charactersKept));
+            report(key->line, FindingCode::ValueCut,
+                   keyName + " is " + std::to_string(full.size()) + " characters long: the module keeps the first " +
+                       std::to_string(soundKey.charactersKept));
     }
 
     void checkLevel(std::size_t line, const std::string& keyName, const std::string& text) {
         const auto level = leadingDecimal(text);
         if (!level)
-            report(line, keyName + ": the level after the comma (\"" + text +
-                             "\") is not a number: it counts as 0, so the sound is silent");
+            report(line, FindingCode::LevelNotANumber,
+                   keyName + ": the level after the comma (\"" + text +
+                       "\") is not a number: it counts as 0, so the sound is silent");
         else if (*level < silentLevel || *level > fullLevel)
-            report(line, keyName + ": level " + formatNumber(*level) + " is outside " + formatNumber(silentLevel) +
-                             " to " + formatNumber(fullLevel) +
-                             ": DirectSound refuses that level, so the sound keeps whatever level it had");
+            report(line, *level > fullLevel ? FindingCode::LevelAbove100 : FindingCode::LevelBelow0,
+                   keyName + ": level " + formatNumber(*level) + " is outside " + formatNumber(silentLevel) + " to " +
+                       formatNumber(fullLevel) +
+                       ": DirectSound refuses that level, so the sound keeps whatever level it had");
     }
 
     // The keys, in the sections the module reads, that it never reads.
@@ -294,9 +311,10 @@ private:
         if (match != known.end()) {
             const auto index = (*match)->perSlot ? slotIndexOf(iniKey.name, **match) : std::nullopt;
             if (index && *index >= slotCount_)
-                report(iniKey.line, iniKey.name + " is never read: " + std::string(maxSoundsKey.name) + " gives " +
-                                        slotsText(slotCount_) +
-                                        (slotCount_ > 0 ? " (0 to " + std::to_string(slotCount_ - 1) + ")" : ""));
+                report(iniKey.line, FindingCode::SlotKeyBeyondMaxSounds,
+                       iniKey.name + " is never read: " + std::string(maxSoundsKey.name) + " gives " +
+                           slotsText(slotCount_) +
+                           (slotCount_ > 0 ? " (0 to " + std::to_string(slotCount_ - 1) + ")" : ""));
             return;
         }
         std::vector<std::string> reads;
@@ -317,9 +335,10 @@ private:
         }
         const std::string where = iniKey.name + " is not a key the module reads in [" + std::string(sectionName) + "]";
         if (slotKeys)
-            report(iniKey.line, where + ": it reads " + listed(reads) + hint);
+            report(iniKey.line, hint.empty() ? FindingCode::UnknownKey : FindingCode::OneDigitSlotKey,
+                   where + ": it reads " + listed(reads) + hint);
         else
-            report(iniKey.line, where + " (it reads " + listed(reads) + ")");
+            report(iniKey.line, FindingCode::UnknownKey, where + " (it reads " + listed(reads) + ")");
     }
 
     // Every slot: its WAV and variable as the module names them, and the
@@ -360,27 +379,29 @@ private:
             if (!isNew) {
                 const Slot& other = *first->second;
                 const std::size_t line = slot.lvarKey ? slot.lvarKey->line : other.lvarKey ? other.lvarKey->line : 0;
-                report(line, "slots " + std::to_string(other.index) + " and " + std::to_string(slot.index) +
-                                 " share the variable " + slot.variable + (slot.variable == other.variable ? "" :
-                                 " (names differ only in case)") + ": one write drives both");
+                report(line, FindingCode::SharedVariable,
+                       "slots " + std::to_string(other.index) + " and " + std::to_string(slot.index) +
+                           " share the variable " + slot.variable +
+                           (slot.variable == other.variable ? "" : " (names differ only in case)") +
+                           ": one write drives both");
             }
         }
         const std::size_t stopLine = lineOf(stopVarKey.section, stopVarKey.name);
         const std::size_t volumeLine = lineOf(volumeVarKey.section, volumeVarKey.name);
         if (const auto found = owners.find(lowerAscii(stopVar)); found != owners.end()) {
             const Slot& slot = *found->second;
-            report(stopLine ? stopLine : slot.line(),
+            report(stopLine ? stopLine : slot.line(), FindingCode::StopVariableIsSlotVariable,
                    "the stop variable " + stopVar + " is also slot " + std::to_string(slot.index) +
                        "'s variable: playing that sound stops every sound");
         }
         if (const auto found = owners.find(lowerAscii(volumeVar)); found != owners.end()) {
             const Slot& slot = *found->second;
-            report(volumeLine ? volumeLine : slot.line(),
-                   "the volume variable " + volumeVar + " is also slot " + std::to_string(slot.index) +
-                       "'s variable");
+            report(volumeLine ? volumeLine : slot.line(), FindingCode::VolumeVariableIsSlotVariable,
+                   "the volume variable " + volumeVar + " is also slot " + std::to_string(slot.index) + "'s variable");
         }
         if (lowerAscii(volumeVar) == lowerAscii(stopVar))
-            report(std::max(stopLine, volumeLine), "the volume variable and the stop variable are both " + stopVar);
+            report(std::max(stopLine, volumeLine), FindingCode::VolumeVariableIsStopVariable,
+                   "the volume variable and the stop variable are both " + stopVar);
     }
 
     // The WAV file of every slot the INI names, resolved from the root as the
@@ -394,20 +415,20 @@ private:
             if (!slot.soundKey && !slot.lvarKey) continue;
             ++result_.wavFilesChecked;
             const WaveCheck check = checkWave(slot.wav);
-            if (check.verdict == WaveCheck::Verdict::Plays && check.reason.empty()) continue;
             const std::string key = slotKeyNameOf(soundFileKey, slot.index);
-            std::string what = slot.soundKey ? key + ": " : "slot " + std::to_string(slot.index) + " (no " + key +
-                                                                 " key, so the default path): ";
+            const std::string what =
+                slot.soundKey ? key + ": "
+                              : "slot " + std::to_string(slot.index) + " (no " + key + " key, so the default path): ";
             if (check.verdict == WaveCheck::Verdict::Missing) {
-                what += "WAV file not found: " + slot.wav + " (from " + root_.string() + "); its variable gets " +
-                        std::to_string(errorFlag) + " when commanded";
-                if (slot.wav.find(';') != std::string::npos) what += " (a ';' inside a value is not a comment)";
-            } else if (check.verdict == WaveCheck::Verdict::Plays) {
-                what += slot.wav + ": " + check.reason;
-            } else {
-                what += slot.wav + ": " + check.reason + "; the slot stays silent";
+                std::string missing = what + "WAV file not found: " + slot.wav + " (from " + root_.string() +
+                                      "); its variable gets " + std::to_string(errorFlag) + " when commanded";
+                if (slot.wav.find(';') != std::string::npos) missing += " (a ';' inside a value is not a comment)";
+                report(slot.line(), FindingCode::WavNotFound, missing);
+                continue;
             }
-            report(slot.line(), what);
+            const std::string silent = check.verdict == WaveCheck::Verdict::Refused ? "; the slot stays silent" : "";
+            for (const Remark& remark : check.remarks)
+                report(slot.line(), remark.code, what + slot.wav + ": " + remark.text + silent);
         }
     }
 

@@ -18,6 +18,7 @@ using test::WaveFormat;
 
 struct Case {
     const char* name;
+    FindingCode code;  // of the finding expected
     std::string ini;
     std::size_t line;     // of the one finding expected
     const char* message;  // a part of it
@@ -54,75 +55,97 @@ std::string utf16(const std::string& utf8, bool bigEndian = false) {
 std::vector<Case> cases() {
     const std::string longPath = std::string(124, 'x') + ".wav";  // 128 characters
     return {
-        {"missing_wav", config("") + "[Sounds]\nSound00=a.wav\nSound01=gone.wav\n" + lvars, 5,
+        {"missing_wav", FindingCode::WavNotFound, config("") + "[Sounds]\nSound00=a.wav\nSound01=gone.wav\n" + lvars, 5,
          "Sound01: WAV file not found: gone.wav"},
-        {"missing_default_wav", "[Config]\nMaxSounds=3\n" + sounds + "[LVars]\nLvar02=three\n", 7,
+        {"missing_default_wav", FindingCode::WavNotFound,
+         "[Config]\nMaxSounds=3\n" + sounds + "[LVars]\nLvar02=three\n", 7,
          "default path): WAV file not found: ./Sound/kob/kob_xml_02.wav"},
-        {"not_a_wav", config("") + "[Sounds]\nSound00=a.wav\nSound01=text.wav\n" + lvars, 5,
+        {"not_a_wav", FindingCode::NotAWavFile, config("") + "[Sounds]\nSound00=a.wav\nSound01=text.wav\n" + lvars, 5,
          "text.wav: not a WAV file"},
-        {"compressed", config("") + "[Sounds]\nSound00=adpcm.wav\nSound01=b.wav\n" + lvars, 4,
-         "format tag 2 (ADPCM) is neither PCM"},
-        {"data_past_end", config("") + "[Sounds]\nSound00=a.wav\nSound01=cut.wav\n" + lvars, 5,
-         "the file ends after"},
-        {"riff_size_wraps", config("") + "[Sounds]\nSound00=streamed.wav\nSound01=b.wav\n" + lvars, 4,
+        {"compressed", FindingCode::CompressedFormat,
+         config("") + "[Sounds]\nSound00=adpcm.wav\nSound01=b.wav\n" + lvars, 4, "format tag 2 (ADPCM) is neither PCM"},
+        {"data_past_end", FindingCode::DataPastEnd, config("") + "[Sounds]\nSound00=a.wav\nSound01=cut.wav\n" + lvars,
+         5, "the file ends after"},
+        {"riff_size_wraps", FindingCode::SizeFieldHidesChunks,
+         config("") + "[Sounds]\nSound00=streamed.wav\nSound01=b.wav\n" + lvars, 4,
          "streamed.wav: RIFF size 0xFFFFFFFF: the simulator's reader computes the file's end past 4 GB and wraps "
          "round to 7, before the first chunk; this file will not load"},
-        {"riff_size_past_end_plays", config("") + "[Sounds]\nSound00=a.wav\nSound01=riff_large.wav\n" + lvars, 5,
+        {"riff_size_past_end_plays", FindingCode::SizeFieldWrongButPlays,
+         config("") + "[Sounds]\nSound00=a.wav\nSound01=riff_large.wav\n" + lvars, 5,
          "riff_large.wav: RIFF size 0xFFFFFFF0 says the file has 4294967288 bytes but it has 844: it plays"},
-        {"same_variable", config("") + sounds + "[LVars]\nLvar00=gear\nLvar01=gear\n", 8,
+        {"same_variable", FindingCode::SharedVariable, config("") + sounds + "[LVars]\nLvar00=gear\nLvar01=gear\n", 8,
          "slots 0 and 1 share the variable gear"},
-        {"same_variable_in_other_case", config("") + sounds + "[LVars]\nLvar00=Gear\nLvar01=gEAR\n", 8,
-         "names differ only in case"},
-        {"same_as_a_default", config("") + sounds + "[LVars]\nLvar00=kob_xml_id_01\n", 7,
+        {"same_variable_in_other_case", FindingCode::SharedVariable,
+         config("") + sounds + "[LVars]\nLvar00=Gear\nLvar01=gEAR\n", 8, "names differ only in case"},
+        {"same_as_a_default", FindingCode::SharedVariable, config("") + sounds + "[LVars]\nLvar00=kob_xml_id_01\n", 7,
          "slots 0 and 1 share the variable kob_xml_id_01"},
-        {"stop_is_a_slot", config("LvarStop=two\n") + sounds + lvars, 3, "the stop variable two is also slot 1"},
-        {"volume_is_a_slot", config("VolumeVar=one\n") + sounds + lvars, 3, "the volume variable one is also slot 0"},
-        {"sound_beyond_max", config("") + sounds + "Sound02=c.wav\n" + lvars, 6, "Sound02 is never read: MaxSounds gives 2"},
-        {"lvar_beyond_max", config("") + sounds + lvars + "Lvar05=five\n", 9, "Lvar05 is never read"},
-        {"one_digit_key", config("") + sounds + lvars + "Lvar1=x\n", 9, "slot keys have two digits: Lvar01"},
-        {"unknown_config_key", config("MaxSound=5\n") + sounds + lvars, 3, "MaxSound is not a key the module reads"},
-        {"level_above_100", config("") + "[Sounds]\nSound00=a.wav,150\nSound01=b.wav\n" + lvars, 4,
-         "level 150 is outside 0 to 100"},
-        {"level_below_0", config("") + "[Sounds]\nSound00=a.wav\nSound01=b.wav,-5\n" + lvars, 5,
-         "level -5 is outside 0 to 100"},
-        {"level_not_a_number", config("") + "[Sounds]\nSound00=a.wav,loud\nSound01=b.wav\n" + lvars, 4,
-         "(\"loud\") is not a number"},
-        {"level_missing", config("") + "[Sounds]\nSound00=a.wav,\nSound01=b.wav\n" + lvars, 4, "is not a number"},
-        {"path_too_long", config("") + "[Sounds]\nSound00=a.wav\nSound01=" + longPath + "\n" + lvars, 5,
+        {"stop_is_a_slot", FindingCode::StopVariableIsSlotVariable, config("LvarStop=two\n") + sounds + lvars, 3,
+         "the stop variable two is also slot 1"},
+        {"volume_is_a_slot", FindingCode::VolumeVariableIsSlotVariable, config("VolumeVar=one\n") + sounds + lvars, 3,
+         "the volume variable one is also slot 0"},
+        {"sound_beyond_max", FindingCode::SlotKeyBeyondMaxSounds, config("") + sounds + "Sound02=c.wav\n" + lvars, 6,
+         "Sound02 is never read: MaxSounds gives 2"},
+        {"lvar_beyond_max", FindingCode::SlotKeyBeyondMaxSounds, config("") + sounds + lvars + "Lvar05=five\n", 9,
+         "Lvar05 is never read"},
+        {"one_digit_key", FindingCode::OneDigitSlotKey, config("") + sounds + lvars + "Lvar1=x\n", 9,
+         "slot keys have two digits: Lvar01"},
+        {"unknown_config_key", FindingCode::UnknownKey, config("MaxSound=5\n") + sounds + lvars, 3,
+         "MaxSound is not a key the module reads"},
+        {"level_above_100", FindingCode::LevelAbove100,
+         config("") + "[Sounds]\nSound00=a.wav,150\nSound01=b.wav\n" + lvars, 4, "level 150 is outside 0 to 100"},
+        {"level_below_0", FindingCode::LevelBelow0, config("") + "[Sounds]\nSound00=a.wav\nSound01=b.wav,-5\n" + lvars,
+         5, "level -5 is outside 0 to 100"},
+        {"level_not_a_number", FindingCode::LevelNotANumber,
+         config("") + "[Sounds]\nSound00=a.wav,loud\nSound01=b.wav\n" + lvars, 4, "(\"loud\") is not a number"},
+        {"level_missing", FindingCode::LevelNotANumber,
+         config("") + "[Sounds]\nSound00=a.wav,\nSound01=b.wav\n" + lvars, 4, "is not a number"},
+        {"path_too_long", FindingCode::ValueCut,
+         config("") + "[Sounds]\nSound00=a.wav\nSound01=" + longPath + "\n" + lvars, 5,
          "Sound01 is 128 characters long: the module keeps the first 127"},
-        {"name_too_long", config("") + sounds + "[LVars]\nLvar00=one\nLvar01=" + std::string(128, 'v') + "\n", 8,
+        {"name_too_long", FindingCode::ValueCut,
+         config("") + sounds + "[LVars]\nLvar00=one\nLvar01=" + std::string(128, 'v') + "\n", 8,
          "Lvar01 is 128 characters long"},
-        {"volume_name_too_long", config("VolumeVar=" + std::string(130, 'v') + "\n") + sounds + lvars, 3,
+        {"volume_name_too_long", FindingCode::ValueCut,
+         config("VolumeVar=" + std::string(130, 'v') + "\n") + sounds + lvars, 3,
          "VolumeVar is 130 characters long: the module keeps 129"},
-        {"comment_in_name", config("") + sounds + "[LVars]\nLvar00=one ; the engine\nLvar01=two\n", 7,
+        {"comment_in_name", FindingCode::SemicolonInValue,
+         config("") + sounds + "[LVars]\nLvar00=one ; the engine\nLvar01=two\n", 7,
          "a ';' inside a value is part of it"},
-        {"max_sounds_word", "[Config]\nMaxSounds=all\n[LVars]\n", 2, "not a number: the module makes 0 sound slots"},
-        {"max_sounds_empty", "[Config]\nMaxSounds=\n", 2, "MaxSounds is empty"},
-        {"max_sounds_above_100", "[Config]\nMaxSounds=250\n", 2, "above 100: the module makes 100 sound slots"},
-        {"max_sounds_five_characters", "[Config]\nMaxSounds=12345\n", 2, "only its first 4 characters are read"},
-        {"max_sounds_negative", "[Config]\nMaxSounds=-3\n", 2, "negative"},
-        {"max_sounds_trailing_text", "[Config]\nMaxSounds=2x\n" + sounds + lvars, 2,
+        {"max_sounds_word", FindingCode::MaxSoundsNotANumber, "[Config]\nMaxSounds=all\n[LVars]\n", 2,
+         "not a number: the module makes 0 sound slots"},
+        {"max_sounds_empty", FindingCode::MaxSoundsEmpty, "[Config]\nMaxSounds=\n", 2, "MaxSounds is empty"},
+        {"max_sounds_above_100", FindingCode::MaxSoundsAbove100, "[Config]\nMaxSounds=250\n", 2,
+         "above 100: the module makes 100 sound slots"},
+        {"max_sounds_five_characters", FindingCode::MaxSoundsCut, "[Config]\nMaxSounds=12345\n", 2,
+         "only its first 4 characters are read"},
+        {"max_sounds_negative", FindingCode::MaxSoundsNegative, "[Config]\nMaxSounds=-3\n", 2, "negative"},
+        {"max_sounds_trailing_text", FindingCode::NotAWholeNumber, "[Config]\nMaxSounds=2x\n" + sounds + lvars, 2,
          "not a whole number: read as 2 sound slots"},
-        {"error_flag_1", config("ErrorFlag=1\n") + sounds + lvars, 3, "ErrorFlag=1 counts as 0"},
-        {"error_flag_word", config("ErrorFlag=yes\n") + sounds + lvars, 3, "ErrorFlag=yes is not a whole number"},
+        {"error_flag_1", FindingCode::ErrorFlagWithoutMeaning, config("ErrorFlag=1\n") + sounds + lvars, 3,
+         "ErrorFlag=1 counts as 0"},
+        {"error_flag_word", FindingCode::NotAWholeNumber, config("ErrorFlag=yes\n") + sounds + lvars, 3,
+         "ErrorFlag=yes is not a whole number"},
         // "[LVars" without its ']' starts no section: its keys stay in [Sounds].
-        {"unclosed_section", config("") + sounds + "[LVars\nLvar00=one\n", 7,
+        {"unclosed_section", FindingCode::UnknownKey, config("") + sounds + "[LVars\nLvar00=one\n", 7,
          "Lvar00 is not a key the module reads in [Sounds]"},
-        {"repeated_section", config("") + sounds + lvars + "[Sounds]\nSound01=c.wav\n", 9,
+        {"repeated_section", FindingCode::RepeatedSection, config("") + sounds + lvars + "[Sounds]\nSound01=c.wav\n", 9,
          "[Sounds] appears again: only the first (line 3) is read"},
-        {"repeated_key", config("") + sounds + "Sound00=c.wav\n" + lvars, 6,
+        {"repeated_key", FindingCode::RepeatedKey, config("") + sounds + "Sound00=c.wav\n" + lvars, 6,
          "Sound00 appears again in [Sounds]: only the first (line 4) counts"},
         // Characters beyond ASCII, by how the file is saved.
-        {"utf8_without_mark", config("") + sounds + "[LVars]\nLvar00=moteur_\xC3\xA9\nLvar01=two\n", 7,
+        {"utf8_without_mark", FindingCode::NonAsciiWithoutMark,
+         config("") + sounds + "[LVars]\nLvar00=moteur_\xC3\xA9\nLvar01=two\n", 7,
          "\"Lvar00=moteur_\xC3\xA9\" is not plain ASCII: without a byte-order mark the simulator reads each byte"},
-        {"utf8_with_mark", "\xEF\xBB\xBF" + config("") + sounds + "[LVars]\nLvar00=\xD0\x96uk\nLvar01=two\n", 7,
+        {"utf8_with_mark", FindingCode::NonAsciiWithMark,
+         "\xEF\xBB\xBF" + config("") + sounds + "[LVars]\nLvar00=\xD0\x96uk\nLvar01=two\n", 7,
          "the simulator reads this UTF-8 with a byte-order mark file as Unicode"},
-        {"utf16_le", utf16(config("") + sounds + "[LVars]\nLvar00=\xD0\x96uk\nLvar01=two\n"), 7,
+        {"utf16_le", FindingCode::NonAsciiWithMark,
+         utf16(config("") + sounds + "[LVars]\nLvar00=\xD0\x96uk\nLvar01=two\n"), 7,
          "reads this UTF-16 LE file as Unicode and hands the module its text in the machine's ANSI code page"},
-        {"utf16_be", utf16(config("") + "[Sounds]\nSound00=\xE9\x9F\xB3.wav\nSound01=b.wav\n" + lvars, true), 4,
-         "becomes '?'"},
+        {"utf16_be", FindingCode::NonAsciiWithMark,
+         utf16(config("") + "[Sounds]\nSound00=\xE9\x9F\xB3.wav\nSound01=b.wav\n" + lvars, true), 4, "becomes '?'"},
         // Where two files were joined: the second one's mark is text.
-        {"mark_inside", config("") + sounds + "\xEF\xBB\xBF; the second file\n" + lvars, 6,
+        {"mark_inside", FindingCode::MarkInsideFile, config("") + sounds + "\xEF\xBB\xBF; the second file\n" + lvars, 6,
          "a byte-order mark starts this line (files joined?)"},
     };
 }
@@ -154,12 +177,13 @@ protected:
 
 std::string listed(const ConfigCheck& check) {
     std::string text;
-    for (const auto& f : check.findings) text += std::to_string(f.line) + ": " + f.message + "\n";
+    for (const auto& f : check.findings)
+        text += std::to_string(f.line) + ": " + std::string(codeId(f.code)) + ": " + f.message + "\n";
     return text;
 }
 
-// The finding is there, on its line, and nothing is reported elsewhere (a
-// path cut short may also name no file, on the same line).
+// The finding is there, on its line, with its code, and nothing is reported
+// elsewhere (a path cut short may also name no file, on the same line).
 TEST_P(ConfigCheckTest, FindsTheProblemOnItsLine) {
     const Case& c = GetParam();
     const ConfigCheck result = check(c.ini);
@@ -167,7 +191,9 @@ TEST_P(ConfigCheckTest, FindsTheProblemOnItsLine) {
     bool found = false;
     for (const auto& f : result.findings) {
         EXPECT_EQ(f.line, c.line) << listed(result);
-        found = found || f.message.find(c.message) != std::string::npos;
+        if (f.message.find(c.message) == std::string::npos) continue;
+        found = true;
+        EXPECT_EQ(codeId(f.code), codeId(c.code)) << f.message;
     }
     EXPECT_TRUE(found) << "wanted: " << c.message << "\n" << listed(result);
 }
@@ -224,7 +250,7 @@ TEST_F(ConfigCheckTest, AUnicodeFileIsReadNotEmpty) {
     }
     // A key's line is counted in the decoded text.
     const ConfigCheck findings = check(utf16(config("") + sounds + "[LVars]\nLvar00=one\nLvar01=one\n"));
-    EXPECT_EQ(listed(findings), "8: slots 0 and 1 share the variable one: one write drives both\n");
+    EXPECT_EQ(listed(findings), "8: K040: slots 0 and 1 share the variable one: one write drives both\n");
 }
 
 TEST_F(ConfigCheckTest, UnusableInputIsAnError) {
@@ -260,17 +286,18 @@ TEST_F(ConfigCheckTest, AKeyAddedToTheTableIsKnown) {
     // Judged as its kind of value, and named among the keys the section has.
     const auto notWhole = dir.write("kob.ini", config("FadeTime=5s\nFadeTme=5\n") + sounds + lvars);
     const ConfigCheck judged = checkConfiguration(notWhole, dir.path() / "root", moduleKeysAnd(fadeTime));
-    EXPECT_EQ(listed(judged),
-              "3: FadeTime=5s is not a whole number: read as 5\n"
-              "4: FadeTme is not a key the module reads in [Config] (it reads MaxSounds, ErrorFlag, ResetVolumeVar, "
-              "VolumeVar, LvarStop and FadeTime)\n");
+    EXPECT_EQ(
+        listed(judged),
+        "3: K025: FadeTime=5s is not a whole number: read as 5\n"
+        "4: K014: FadeTme is not a key the module reads in [Config] (it reads MaxSounds, ErrorFlag, ResetVolumeVar, "
+        "VolumeVar, LvarStop and FadeTime)\n");
 }
 
 TEST_F(ConfigCheckTest, AKeysLimitComesFromTheTable) {
     const ConfigKey muteVar{.section = "Config", .name = "MuteVar", .value = ConfigValue::Name, .charactersKept = 8};
     const auto ini = dir.write("kob.ini", config("MuteVar=" + std::string(10, 'm') + "\n") + sounds + lvars);
     EXPECT_EQ(listed(checkConfiguration(ini, dir.path() / "root", moduleKeysAnd(muteVar))),
-              "3: MuteVar is 10 characters long: the module keeps 8\n");
+              "3: K027: MuteVar is 10 characters long: the module keeps 8\n");
 }
 
 TEST_F(ConfigCheckTest, ASlotKeyAddedToTheTableIsKnownForEverySlot) {
@@ -282,10 +309,11 @@ TEST_F(ConfigCheckTest, ASlotKeyAddedToTheTableIsKnownForEverySlot) {
     const ConfigCheck withModuleKeys = checkConfiguration(ini, dir.path() / "root");
     EXPECT_TRUE(withModuleKeys.findings.empty()) << listed(withModuleKeys);
 
-    EXPECT_EQ(listed(checkConfiguration(ini, dir.path() / "root", moduleKeysAnd(pan))),
-              "12: Pan05 is never read: MaxSounds gives 2 sound slots (0 to 1)\n"
-              "13: Pan1 is not a key the module reads in [Pans]: it reads Pan00 to Pan99 (slot keys have two digits: "
-              "Pan01)\n");
+    EXPECT_EQ(
+        listed(checkConfiguration(ini, dir.path() / "root", moduleKeysAnd(pan))),
+        "12: K016: Pan05 is never read: MaxSounds gives 2 sound slots (0 to 1)\n"
+        "13: K015: Pan1 is not a key the module reads in [Pans]: it reads Pan00 to Pan99 (slot keys have two digits: "
+        "Pan01)\n");
 }
 
 TEST(LeadingDecimal, ReadsAsTheModuleReadsALevel) {
