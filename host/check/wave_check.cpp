@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "audio/wave_file.h"
+#include "host/check/format_name.h"
 #include "host/check/format_verdict.h"
 #include "host/check/wave_layout.h"
 #include "kob_platform/win32.h"
@@ -14,6 +15,9 @@ namespace kob::host {
 namespace {
 
 constexpr DWORD firstInnerChunk = 12;        // past "RIFF", its size and "WAVE"
+// The way out of a file the reader cannot make sense of: a sound editor
+// writes the plain layout.
+constexpr const char* resaveAsWav = "; re-save it as a 16-bit PCM WAV file";
 
 WaveCheck refused(FindingCode code, std::string reason) {
     return {WaveCheck::Verdict::Refused, {{code, reason}}, reason};
@@ -70,7 +74,7 @@ Remark whyNotFound(const char* name, const MMCKINFO& riff, const std::optional<W
                                               ": the reader steps over it, off the end of the file, and finds no \"" +
                                               name + "\" chunk; " + headerFix(layout)};
     }
-    return {ChunkMissing, std::string("no \"") + name + "\" chunk"};
+    return {ChunkMissing, std::string("no \"") + name + "\" chunk" + resaveAsWav};
 }
 
 // What is wrong with the sizes of a file that plays all the same.
@@ -129,20 +133,24 @@ WaveCheck checkWave(const std::string& path) {
     const std::optional<WaveLayout> layout = readWaveLayout(h);
     if (mmioSeek(h, 0, SEEK_SET) != 0) return refused(NotAWavFile, "cannot be read");
     MMCKINFO riff = {};
-    if (mmioDescend(h, &riff, nullptr, 0) != 0) return refused(NotAWavFile, "too short to be a WAV file");
+    if (mmioDescend(h, &riff, nullptr, 0) != 0)
+        return refused(NotAWavFile, std::string("too short to be a WAV file") + resaveAsWav);
     if (riff.ckid != mmioFOURCC('R', 'I', 'F', 'F'))
-        return refused(NotAWavFile, "not a WAV file: it begins with " + quotedFourcc(riff.ckid) + ", not \"RIFF\"");
+        return refused(NotAWavFile,
+                       "not a WAV file: it begins with " + quotedFourcc(riff.ckid) + ", not \"RIFF\"" + resaveAsWav);
     if (riff.fccType != mmioFOURCC('W', 'A', 'V', 'E'))
-        return refused(NotAWavFile, "a RIFF file of type " + quotedFourcc(riff.fccType) + ", not \"WAVE\"");
+        return refused(NotAWavFile,
+                       "a RIFF file of type " + quotedFourcc(riff.fccType) + ", not \"WAVE\"" + resaveAsWav);
     MMCKINFO fmt = {};
     fmt.ckid = mmioFOURCC('f', 'm', 't', ' ');
     if (mmioDescend(h, &fmt, &riff, MMIO_FINDCHUNK) != 0) return refused(whyNotFound("fmt ", riff, layout));
     if (fmt.cksize < 16)
-        return refused(ChunkMissing,
-                       "the \"fmt \" chunk holds " + std::to_string(fmt.cksize) + " bytes, fewer than 16");
-    WORD formatTag = 0;
-    if (mmioRead(h, reinterpret_cast<HPSTR>(&formatTag), sizeof formatTag) != sizeof formatTag)
-        return refused(ChunkMissing, "the file ends inside its format");
+        return refused(ChunkMissing, "the \"fmt \" chunk holds " + std::to_string(fmt.cksize) +
+                                         " bytes, fewer than 16" + resaveAsWav);
+    // Its first 16 bytes, to name the format when the reader fails on the rest.
+    WAVEFORMATEX head = {};
+    if (mmioRead(h, reinterpret_cast<HPSTR>(&head), sizeof(PCMWAVEFORMAT)) != sizeof(PCMWAVEFORMAT))
+        return refused(ChunkMissing, std::string("the file ends inside its format") + resaveAsWav);
 
     if (mmioSeek(h, static_cast<LONG>(riff.dwDataOffset + 4), SEEK_SET) == -1)
         return refused(NotAWavFile, "cannot be read");
@@ -155,13 +163,13 @@ WaveCheck checkWave(const std::string& path) {
     if (FAILED(wave.open(path.c_str()))) {
         // A format other than PCM is followed by a count of extra bytes, which
         // the reader takes from the next bytes of the file when the chunk lacks it.
-        if (formatTag != WAVE_FORMAT_PCM && fmt.cksize < 18)
+        if (head.wFormatTag != WAVE_FORMAT_PCM && fmt.cksize < 18)
             return refused(FormatRecordCut,
-                           "the \"fmt \" chunk of format tag " + std::to_string(formatTag) + " holds " +
-                               std::to_string(fmt.cksize) +
+                           formatName(head) + " whose \"fmt \" chunk holds " + std::to_string(fmt.cksize) +
                                " bytes, without the count of extra bytes that must follow a format other than PCM: the "
-                               "module's reader takes the bytes after the chunk for it and fails; save the file again");
-        return refused(ReaderRefuses, "the module's WAV reader refuses it");
+                               "module's reader takes the bytes after the chunk for it and fails; re-save as 16-bit "
+                               "PCM");
+        return refused(ReaderRefuses, std::string("the module's WAV reader refuses it") + resaveAsWav);
     }
     // More than the file holds: what a writer leaves that never came back to its header.
     const LONG fileSize = mmioSeek(h, 0, SEEK_END);

@@ -63,7 +63,9 @@ std::vector<Case> cases() {
         {"not_a_wav", FindingCode::NotAWavFile, config("") + "[Sounds]\nSound00=a.wav\nSound01=text.wav\n" + lvars, 5,
          "text.wav: not a WAV file"},
         {"compressed", FindingCode::CompressedFormat,
-         config("") + "[Sounds]\nSound00=adpcm.wav\nSound01=b.wav\n" + lvars, 4, "format tag 2 (ADPCM) is neither PCM"},
+         config("") + "[Sounds]\nSound00=adpcm.wav\nSound01=b.wav\n" + lvars, 4,
+         "adpcm.wav: MS ADPCM, not PCM or float samples: DirectSound refuses it; re-save as 16-bit PCM; the slot "
+         "stays silent"},
         {"data_past_end", FindingCode::DataPastEnd, config("") + "[Sounds]\nSound00=a.wav\nSound01=cut.wav\n" + lvars,
          5, "the file ends after"},
         {"riff_size_wraps", FindingCode::SizeFieldHidesChunks,
