@@ -273,17 +273,28 @@ private:
                        std::to_string(soundKey.charactersKept));
     }
 
+    // A level DirectSound refuses leaves the buffer at the level it was made
+    // with, full; but once muted for a pause or the simulator's sound being
+    // off, the level the module puts back is refused again and the buffer
+    // stays at the bottom.
     void checkLevel(std::size_t line, const std::string& keyName, const std::string& text) {
         const auto level = leadingDecimal(text);
-        if (!level)
+        if (!level) {
             report(line, FindingCode::LevelNotANumber,
                    keyName + ": the level after the comma (\"" + text +
-                       "\") is not a number: it counts as 0, so the sound is silent");
-        else if (*level < silentLevel || *level > fullLevel)
-            report(line, *level > fullLevel ? FindingCode::LevelAbove100 : FindingCode::LevelBelow0,
-                   keyName + ": level " + formatNumber(*level) + " is outside " + formatNumber(silentLevel) + " to " +
-                       formatNumber(fullLevel) +
-                       ": DirectSound refuses that level, so the sound keeps whatever level it had");
+                       "\") is not a number: it counts as 0, so the sound is silent; write a level from 0 to 100, or "
+                       "none for full level");
+            return;
+        }
+        const double attenuation = std::trunc(levelAttenuationOf(*level));
+        if (attenuation >= DSBVOLUME_MIN && attenuation <= DSBVOLUME_MAX) return;
+        const bool above = attenuation > DSBVOLUME_MAX;
+        report(line, above ? FindingCode::LevelAbove100 : FindingCode::LevelBelow0,
+               keyName + ": level " + formatNumber(*level) + " is " + (above ? "above 100" : "below 0") +
+                   ": DirectSound refuses it, so the sound plays at full level, as at 100, until the simulation is "
+                   "paused or its sound is switched off; from then on it stays silent, as the level the module "
+                   "puts back is refused again; write " +
+                   (above ? "100, or no level, for full level" : "0 for silence"));
     }
 
     // The keys, in the sections the module reads, that it never reads.

@@ -94,11 +94,14 @@ std::vector<Case> cases() {
         {"unknown_config_key", FindingCode::UnknownKey, config("MaxSound=5\n") + sounds + lvars, 3,
          "MaxSound is not a key the module reads"},
         {"level_above_100", FindingCode::LevelAbove100,
-         config("") + "[Sounds]\nSound00=a.wav,150\nSound01=b.wav\n" + lvars, 4, "level 150 is outside 0 to 100"},
+         config("") + "[Sounds]\nSound00=a.wav,150\nSound01=b.wav\n" + lvars, 4,
+         "Sound00: level 150 is above 100: DirectSound refuses it, so the sound plays at full level, as at 100, until "
+         "the simulation is paused or its sound is switched off; from then on it stays silent"},
         {"level_below_0", FindingCode::LevelBelow0, config("") + "[Sounds]\nSound00=a.wav\nSound01=b.wav,-5\n" + lvars,
-         5, "level -5 is outside 0 to 100"},
+         5, "Sound01: level -5 is below 0: DirectSound refuses it, so the sound plays at full level"},
         {"level_not_a_number", FindingCode::LevelNotANumber,
-         config("") + "[Sounds]\nSound00=a.wav,loud\nSound01=b.wav\n" + lvars, 4, "(\"loud\") is not a number"},
+         config("") + "[Sounds]\nSound00=a.wav,loud\nSound01=b.wav\n" + lvars, 4,
+         "(\"loud\") is not a number: it counts as 0, so the sound is silent"},
         {"level_missing", FindingCode::LevelNotANumber,
          config("") + "[Sounds]\nSound00=a.wav,\nSound01=b.wav\n" + lvars, 4, "is not a number"},
         {"path_too_long", FindingCode::ValueCut,
@@ -316,6 +319,37 @@ TEST_F(ConfigCheckTest, ASlotKeyAddedToTheTableIsKnownForEverySlot) {
         "12: K016: Pan05 is never read: MaxSounds gives 2 sound slots (0 to 1)\n"
         "13: K015: Pan1 is not a key the module reads in [Pans]: it reads Pan00 to Pan99 (slot keys have two digits: "
         "Pan01)\n");
+}
+
+// A level is judged by the attenuation the module hands DirectSound, truncated
+// toward zero: a hair beyond 100 or below 0 is still taken; a hundredth is not.
+TEST_F(ConfigCheckTest, ALevelIsJudgedByWhatDirectSoundIsHanded) {
+    const struct {
+        const char* level;
+        std::optional<FindingCode> code;
+    } cases[] = {
+        {"100", std::nullopt},
+        {"0", std::nullopt},
+        {"99.99", std::nullopt},
+        {"100.005", std::nullopt},
+        {"-0.005", std::nullopt},
+        {"100.01", FindingCode::LevelAbove100},
+        {"-0.01", FindingCode::LevelBelow0},
+        {"1e300", FindingCode::LevelAbove100},
+        {"-1e300", FindingCode::LevelBelow0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        const ConfigCheck result =
+            check(config("") + "[Sounds]\nSound00=a.wav," + c.level + "\nSound01=b.wav\n" + lvars);
+        if (!c.code) {
+            EXPECT_TRUE(result.findings.empty()) << listed(result);
+            continue;
+        }
+        ASSERT_EQ(result.findings.size(), 1u) << listed(result);
+        EXPECT_EQ(codeId(result.findings[0].code), codeId(*c.code));
+        EXPECT_EQ(result.findings[0].line, 4u);
+    }
 }
 
 TEST(LeadingDecimal, ReadsAsTheModuleReadsALevel) {
