@@ -56,6 +56,19 @@ std::optional<int> slotIndexOf(std::string_view name, const ConfigKey& key) {
     return index;
 }
 
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// "Sound7" -> "Sound07": a slot key written with too few digits, as the
+// module would read it; nothing for a name that is not one.
+std::optional<std::string> twoDigitSpelling(std::string_view name, const ConfigKey& key) {
+    if (!key.perSlot || name.size() <= textLength(key.name) || !startsWithNoCase(name, key.name)) return std::nullopt;
+    const LeadingInteger n = readLeadingInteger(std::string(name.substr(textLength(key.name))).c_str());
+    if (n.length == 0 || n.value < 0 || n.value >= maxSlotCount) return std::nullopt;
+    return slotKeyNameOf(key, n.value);
+}
+
 // Whether a name in the INI file is this key (a slot key: for any slot).
 bool names(const ConfigKey& key, std::string_view name) {
     return key.perSlot ? slotIndexOf(name, key).has_value() : equalNoCase(name, key.name);
@@ -63,10 +76,6 @@ bool names(const ConfigKey& key, std::string_view name) {
 
 bool sameKey(const ConfigKey& a, const ConfigKey& b) {
     return a.perSlot == b.perSlot && equalNoCase(a.section, b.section) && equalNoCase(a.name, b.name);
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::string lowerAscii(std::string text) {
@@ -95,6 +104,7 @@ public:
 
     ConfigCheck run() {
         checkEncoding();
+        checkKeysBeforeSections();
         checkRepeats();
         for (const ConfigKey& key : keys_)
             if (!key.perSlot) checkValue(key);
@@ -162,6 +172,28 @@ private:
                        "(Windows-1252 on Western machines), where a character the code page lacks becomes '?' or a "
                        "near letter, "
                        "so a WAV path or variable name with it does not match; keep names ASCII");
+    }
+
+    // Keys above the first section header belong to no section: the profile
+    // calls, which always name one, never see them. Each is told where it
+    // belongs, when the module reads it somewhere.
+    void checkKeysBeforeSections() {
+        if (text_.sections.empty() || text_.sections.front().line != 0) return;
+        for (const IniKey& key : text_.sections.front().keys) {
+            if (looksLikeComment(key.name)) continue;
+            const std::string before = key.name + " comes before any section header, so the module never reads it";
+            std::string home;
+            for (const ConfigKey& known : keys_) {
+                if (names(known, key.name)) {
+                    home = "; put it under [" + std::string(known.section) + "]";
+                    break;
+                }
+                if (const auto spelling = twoDigitSpelling(key.name, known); spelling && home.empty())
+                    home = "; put it under [" + std::string(known.section) + "], as " + *spelling;
+            }
+            report(key.line, FindingCode::KeyBeforeSection,
+                   before + (home.empty() ? "; nor is it a key the module reads in any section" : home));
+        }
     }
 
     // Only the first section of a name is read, and in it only the first key of a name.
@@ -338,11 +370,8 @@ private:
             }
             slotKeys = true;
             reads.push_back(slotKeyNameOf(*key, 0) + " to " + slotKeyNameOf(*key, maxSlotCount - 1));
-            if (hint.empty() && startsWithNoCase(iniKey.name, key->name)) {
-                const LeadingInteger n = readLeadingInteger(iniKey.name.substr(textLength(key->name)).c_str());
-                if (n.length > 0 && n.value >= 0 && n.value < maxSlotCount)
-                    hint = " (slot keys have two digits: " + slotKeyNameOf(*key, n.value) + ")";
-            }
+            if (const auto spelling = twoDigitSpelling(iniKey.name, *key); hint.empty() && spelling)
+                hint = " (slot keys have two digits: " + *spelling + ")";
         }
         const std::string where = iniKey.name + " is not a key the module reads in [" + std::string(sectionName) + "]";
         if (slotKeys)

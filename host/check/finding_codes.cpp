@@ -19,6 +19,7 @@ constexpr std::array table = {
     FindingCodeEntry{MarkInsideFile, "K006", "a byte-order mark starts a line inside the file"},
     FindingCodeEntry{NonAsciiWithoutMark, "K007", "characters beyond ASCII in a file without a byte-order mark"},
     FindingCodeEntry{NonAsciiWithMark, "K008", "characters beyond ASCII in a Unicode file"},
+    FindingCodeEntry{KeyBeforeSection, "K010", "a key before any section header"},
     FindingCodeEntry{RepeatedSection, "K012", "a section that appears a second time"},
     FindingCodeEntry{RepeatedKey, "K013", "a key that appears a second time in its section"},
     FindingCodeEntry{UnknownKey, "K014", "a key the module does not read in that section"},

@@ -20,6 +20,7 @@ enum class FindingCode {
     NonAsciiWithoutMark,
     NonAsciiWithMark,
     // Sections and keys.
+    KeyBeforeSection,
     RepeatedSection,
     RepeatedKey,
     UnknownKey,

@@ -258,6 +258,24 @@ TEST_F(ConfigCheckTest, AUnicodeFileIsReadNotEmpty) {
     EXPECT_EQ(listed(findings), "8: K040: slots 0 and 1 share the variable one: one write drives both\n");
 }
 
+// Keys above the first section header are in no section the profile calls
+// ask for: each is found, with the section it belongs in.
+TEST_F(ConfigCheckTest, KeysBeforeAnySectionAreToldWhereTheyBelong) {
+    const ConfigCheck result = check("; the designer's notes\nMaxSounds=2\nSound00=a.wav\nLvar1=one\ncolour=red\n"
+                                     ";note=x\n" +
+                                     sounds + lvars);
+    EXPECT_EQ(listed(result),
+              "2: K010: MaxSounds comes before any section header, so the module never reads it; put it under "
+              "[Config]\n"
+              "3: K010: Sound00 comes before any section header, so the module never reads it; put it under "
+              "[Sounds]\n"
+              "4: K010: Lvar1 comes before any section header, so the module never reads it; put it under [LVars], "
+              "as Lvar01\n"
+              "5: K010: colour comes before any section header, so the module never reads it; nor is it a key the "
+              "module reads in any section\n");
+    EXPECT_EQ(result.slotCount, 100) << "MaxSounds was not read";
+}
+
 TEST_F(ConfigCheckTest, UnusableInputIsAnError) {
     EXPECT_THROW(checkConfiguration(dir.path() / "none.ini", dir.path()), CheckInputError);
     EXPECT_THROW(checkConfiguration(dir.write("kob.ini", sounds), dir.path() / "no_root"), CheckInputError);
