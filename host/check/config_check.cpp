@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/check/ini_text.h"
+#include "host/check/name_distance.h"
 #include "kob_platform/win32.h"
 #include "host/check/wave_check.h"
 #include "host/panel/working_folder.h"
@@ -105,6 +106,7 @@ public:
     ConfigCheck run() {
         checkEncoding();
         checkKeysBeforeSections();
+        checkSectionNames();
         checkRepeats();
         for (const ConfigKey& key : keys_)
             if (!key.perSlot) checkValue(key);
@@ -194,6 +196,72 @@ private:
             report(key.line, FindingCode::KeyBeforeSection,
                    before + (home.empty() ? "; nor is it a key the module reads in any section" : home));
         }
+    }
+
+    // The sections the module reads, each once, in the table's order.
+    std::vector<std::string_view> knownSections() const {
+        std::vector<std::string_view> sections;
+        for (const ConfigKey& key : keys_)
+            if (std::none_of(sections.begin(), sections.end(),
+                             [&](std::string_view known) { return equalNoCase(known, key.section); }))
+                sections.push_back(key.section);
+        return sections;
+    }
+
+    // A section the module does not read is no business of check's, unless
+    // it looks like one the module reads: named like it ([Sound], [LVar],
+    // [Configuration]) or holding its keys. Then its keys are never read.
+    void checkSectionNames() {
+        const std::vector<std::string_view> known = knownSections();
+        std::vector<std::string> seen;
+        for (const IniSection& section : text_.sections) {
+            if (section.line == 0 || section.name.empty()) continue;
+            const std::string lower = lowerAscii(section.name);
+            if (std::find(seen.begin(), seen.end(), lower) != seen.end()) continue;  // a repeat, told as such
+            seen.push_back(lower);
+            if (std::any_of(known.begin(), known.end(),
+                            [&](std::string_view name) { return equalNoCase(name, section.name); }))
+                continue;
+            const auto near = nearestSection(section.name, known);
+            std::vector<std::string> heldKeys;
+            const ConfigKey* home = nullptr;
+            for (const IniKey& key : section.keys)
+                for (const ConfigKey& table : keys_)
+                    if (names(table, key.name)) {
+                        heldKeys.push_back(key.name);
+                        if (!home) home = &table;
+                        break;
+                    }
+            if (!near && !home) continue;
+            std::string message =
+                "[" + section.name + "] is not a section the module reads, so its keys are never read";
+            if (near)
+                message += ": did you mean [" + std::string(*near) + "]?";
+            else
+                message += ": " + listed(heldKeys) + (heldKeys.size() == 1 ? " belongs" : " belong") + " under [" +
+                           home->section + "]";
+            report(section.line, FindingCode::UnknownSection, message);
+        }
+    }
+
+    // The section the module reads that a name is a slip of: a character or
+    // two off, or a known name cut short or carried on ([Conf], [Configuration]).
+    static std::optional<std::string_view> nearestSection(std::string_view name,
+                                                          const std::vector<std::string_view>& known) {
+        constexpr std::size_t mostEdits = 2;
+        constexpr std::size_t shortestCut = 3;
+        std::optional<std::string_view> nearest;
+        std::size_t best = mostEdits + 1;
+        for (const std::string_view candidate : known) {
+            const std::size_t distance = nameDistance(name, candidate);
+            const bool carriedOn = startsWithNoCase(name, candidate);
+            const bool cutShort = name.size() >= shortestCut && startsWithNoCase(candidate, name);
+            if (distance < best || ((carriedOn || cutShort) && !nearest)) {
+                nearest = candidate;
+                best = std::min(distance, best);
+            }
+        }
+        return nearest;
     }
 
     // Only the first section of a name is read, and in it only the first key of a name.

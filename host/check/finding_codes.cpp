@@ -20,6 +20,8 @@ constexpr std::array table = {
     FindingCodeEntry{NonAsciiWithoutMark, "K007", "characters beyond ASCII in a file without a byte-order mark"},
     FindingCodeEntry{NonAsciiWithMark, "K008", "characters beyond ASCII in a Unicode file"},
     FindingCodeEntry{KeyBeforeSection, "K010", "a key before any section header"},
+    FindingCodeEntry{UnknownSection, "K011",
+                     "a section the module does not read, named like one it reads or holding its keys"},
     FindingCodeEntry{RepeatedSection, "K012", "a section that appears a second time"},
     FindingCodeEntry{RepeatedKey, "K013", "a key that appears a second time in its section"},
     FindingCodeEntry{UnknownKey, "K014", "a key the module does not read in that section"},

@@ -21,6 +21,7 @@ enum class FindingCode {
     NonAsciiWithMark,
     // Sections and keys.
     KeyBeforeSection,
+    UnknownSection,
     RepeatedSection,
     RepeatedKey,
     UnknownKey,

@@ -2,6 +2,7 @@
 // line it points at, and a clean configuration that gives none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -274,6 +275,52 @@ TEST_F(ConfigCheckTest, KeysBeforeAnySectionAreToldWhereTheyBelong) {
               "5: K010: colour comes before any section header, so the module never reads it; nor is it a key the "
               "module reads in any section\n");
     EXPECT_EQ(result.slotCount, 100) << "MaxSounds was not read";
+}
+
+// A section the module does not read is found when it looks like one it
+// does, by its name or by the keys in it; any other is left alone.
+TEST_F(ConfigCheckTest, ASectionNamedLikeOneTheModuleReadsIsFound) {
+    const struct {
+        const char* section;
+        const char* keys;
+        const char* message;  // of the finding on the section's line; nullptr: no such finding
+    } cases[] = {
+        {"Sound", "Sound00=a.wav\n",
+         "[Sound] is not a section the module reads, so its keys are never read: did "
+         "you mean [Sounds]?"},
+        {"LVar", "Lvar00=one\n", "did you mean [LVars]?"},
+        {"lvar", "", "did you mean [LVars]?"},
+        {"Snouds", "", "did you mean [Sounds]?"},
+        {"Configuration", "MaxSounds=2\n", "did you mean [Config]?"},
+        {"Conf", "", "did you mean [Config]?"},
+        {"Slots", "Sound00=a.wav\nLvar00=one\n",
+         "[Slots] is not a section the module reads, so its keys are never "
+         "read: Sound00 and Lvar00 belong under [Sounds]"},
+        {"Other", "x=1\n", nullptr},
+        {"Pans", "Pan00=left\n", nullptr},
+        {"SOUNDS", "Sound00=a.wav\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        const ConfigCheck result =
+            check(config("") + "[" + c.section + "]\n" + c.keys + "[Sounds]\nSound01=b.wav\n[LVars]\nLvar01=two\n");
+        const auto found = std::find_if(result.findings.begin(), result.findings.end(),
+                                        [](const Finding& f) { return f.code == FindingCode::UnknownSection; });
+        if (!c.message) {
+            EXPECT_EQ(found, result.findings.end()) << listed(result);
+            continue;
+        }
+        ASSERT_NE(found, result.findings.end()) << listed(result);
+        EXPECT_EQ(found->line, 3u);
+        EXPECT_NE(found->message.find(c.message), std::string::npos) << found->message;
+    }
+}
+
+TEST_F(ConfigCheckTest, AMisspeltSectionIsToldOnceWhenRepeated) {
+    const ConfigCheck result = check(config("") + sounds + "[LVar]\nLvar00=one\n[LVar]\nLvar01=two\n");
+    EXPECT_EQ(listed(result),
+              "6: K011: [LVar] is not a section the module reads, so its keys are never read: did you mean [LVars]?\n"
+              "8: K012: [LVar] appears again: only the first (line 6) is read, these keys are ignored\n");
 }
 
 TEST_F(ConfigCheckTest, UnusableInputIsAnError) {
