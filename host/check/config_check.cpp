@@ -57,6 +57,10 @@ std::optional<int> slotIndexOf(std::string_view name, const ConfigKey& key) {
     return index;
 }
 
+// What the XML writes before a named variable, (L:engine_snd), and the INI
+// must not.
+constexpr std::string_view variablePrefix = "L:";
+
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
 }
@@ -345,7 +349,8 @@ private:
                    name + "=" + full + " is not a whole number: read as " + std::to_string(value));
     }
 
-    // A variable name: cut when too long; a ';' is part of it, not a comment.
+    // A variable name: cut when too long; a ';' is part of it, not a comment;
+    // the "L:" the XML writes before a name is not part of it.
     void checkName(const char* section, const std::string& keyName, std::size_t limit) {
         const IniKey* key = text_.key(section, keyName);
         if (!key) return;
@@ -357,6 +362,16 @@ private:
         if (full.find(';') != std::string::npos)
             report(key->line, FindingCode::SemicolonInValue,
                    keyName + "=" + full + ": a ';' inside a value is part of it, not a comment");
+        if (startsWithNoCase(full, variablePrefix)) {
+            std::string name = full.substr(variablePrefix.size());
+            name.erase(0, name.find_first_not_of(" \t"));
+            const std::string bare = name.empty() ? "NAME" : name;
+            report(key->line, FindingCode::VariablePrefix,
+                   keyName + "=" + full +
+                       ": the INI names a variable without the \"L:\" the XML writes before it, so "
+                       "the module looks for one called \"" +
+                       full + "\", not " + bare + "; write " + keyName + "=" + bare);
+        }
     }
 
     // A WAV path and level: the level a number in range, the whole not cut.

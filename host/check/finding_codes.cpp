@@ -36,6 +36,7 @@ constexpr std::array table = {
     FindingCodeEntry{ErrorFlagWithoutMeaning, "K026", "ErrorFlag is neither 0 nor -1"},
     FindingCodeEntry{ValueCut, "K027", "a value longer than the module keeps"},
     FindingCodeEntry{SemicolonInValue, "K028", "a ';' inside a value"},
+    FindingCodeEntry{VariablePrefix, "K029", "a variable name written with the XML's L: before it"},
     FindingCodeEntry{LevelNotANumber, "K030", "the level after the comma is not a number"},
     FindingCodeEntry{LevelAbove100, "K031", "a level above 100"},
     FindingCodeEntry{LevelBelow0, "K032", "a level below 0"},

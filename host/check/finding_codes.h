@@ -37,6 +37,7 @@ enum class FindingCode {
     ErrorFlagWithoutMeaning,
     ValueCut,
     SemicolonInValue,
+    VariablePrefix,
     LevelNotANumber,
     LevelAbove100,
     LevelBelow0,

@@ -117,6 +117,15 @@ std::vector<Case> cases() {
         {"comment_in_name", FindingCode::SemicolonInValue,
          config("") + sounds + "[LVars]\nLvar00=one ; the engine\nLvar01=two\n", 7,
          "a ';' inside a value is part of it"},
+        // The XML's "L:" written in the INI.
+        {"lvar_with_prefix", FindingCode::VariablePrefix, config("") + sounds + "[LVars]\nLvar00=L:one\nLvar01=two\n",
+         7,
+         "Lvar00=L:one: the INI names a variable without the \"L:\" the XML writes before it, so the module looks for "
+         "one called \"L:one\", not one; write Lvar00=one"},
+        {"stop_with_prefix", FindingCode::VariablePrefix, config("LvarStop=l:stop_all\n") + sounds + lvars, 3,
+         "write LvarStop=stop_all"},
+        {"volume_with_prefix", FindingCode::VariablePrefix, config("VolumeVar=L: vol\n") + sounds + lvars, 3,
+         "not vol; write VolumeVar=vol"},
         {"max_sounds_word", FindingCode::MaxSoundsNotANumber, "[Config]\nMaxSounds=all\n[LVars]\n", 2,
          "not a number: the module makes 0 sound slots"},
         {"max_sounds_empty", FindingCode::MaxSoundsEmpty, "[Config]\nMaxSounds=\n", 2, "MaxSounds is empty"},
@@ -208,9 +217,9 @@ INSTANTIATE_TEST_SUITE_P(Corpus, ConfigCheckTest, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 TEST_F(ConfigCheckTest, ACleanConfigurationHasNoFindings) {
-    const ConfigCheck result =
-        check("; comment\n[config]\nmaxsounds=2\nErrorFlag=-1\nResetVolumeVar=0\nVolumeVar=vol\nLvarStop=stop\n"
-              "[Sounds]\nSound00=a.wav,80\nSOUND01=.\\B.WAV,0\n[LVars]\nLvar00=\"one\"\nLvar01=two\n[Other]\nx=1\n");
+    const ConfigCheck result = check(
+        "; comment\n[config]\nmaxsounds=2\nErrorFlag=-1\nResetVolumeVar=0\nVolumeVar=vol\nLvarStop=stop\n"
+        "[Sounds]\nSound00=a.wav,80\nSOUND01=.\\B.WAV,0\n[LVars]\nLvar00=\"one\"\nLvar01=L_two\n[Other]\nx=1\n");
     EXPECT_TRUE(result.findings.empty()) << listed(result);
     EXPECT_EQ(result.slotCount, 2);
     EXPECT_EQ(result.wavFilesChecked, 2u);
