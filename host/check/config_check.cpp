@@ -118,6 +118,7 @@ public:
         readSlots();
         checkVariables();
         checkWaves();
+        checkSoundsNamed();
         result_.slotCount = slotCount_;
         result_.encoding = std::string(encodingName(text_.encoding));
         std::stable_sort(result_.findings.begin(), result_.findings.end(),
@@ -310,6 +311,7 @@ private:
         const std::string name = countKey.name;
         const std::string full = fullValue(ini_, countKey.section, name);
         const std::string slots = slotsText(slotCount_);
+        const std::size_t findingsBefore = result_.findings.size();
         if (full.empty())
             report(key->line, FindingCode::MaxSoundsEmpty,
                    name + " is empty: the module makes 0 sound slots (leave the key out for " +
@@ -330,6 +332,7 @@ private:
         else if (!wholeInteger(full))
             report(key->line, FindingCode::NotAWholeNumber,
                    name + "=" + full + " is not a whole number: read as " + slots);
+        slotCountTold_ = result_.findings.size() > findingsBefore;
     }
 
     void checkInteger(const ConfigKey& integerKey) {
@@ -555,12 +558,42 @@ private:
         }
     }
 
+    // An INI file that names no slot is no configuration at all: the module
+    // plays only its default files on its default variables, and check has
+    // looked at none of them.
+    void checkSoundsNamed() {
+        if (result_.wavFilesChecked > 0) return;
+        const std::string sounds = "[" + std::string(soundFileKey.section) + "]";
+        const std::string lvars = "[" + std::string(slotVariableKey.section) + "]";
+        const std::string nameThem = "name each sound in " + sounds + " (" + slotKeyNameOf(soundFileKey, 0) +
+                                     "=.\\Sound\\MyPlane\\engine.wav) and its variable in " + lvars + " (" +
+                                     slotKeyNameOf(slotVariableKey, 0) + "=myplane_engine_snd)";
+        if (slotCount_ == 0) {
+            if (slotCountTold_) return;  // its finding says so already
+            report(0, FindingCode::NoSoundNamed,
+                   std::string(maxSoundsKey.name) +
+                       " gives 0 sound slots, so the module plays nothing; set it to the number of sounds, and " +
+                       nameThem);
+            return;
+        }
+        // "Sound00 to Sound02", or "Sound00" for one slot.
+        const auto keysOf = [&](const ConfigKey& key) {
+            return slotKeyNameOf(key, 0) + (slotCount_ > 1 ? " to " + slotKeyNameOf(key, slotCount_ - 1) : "");
+        };
+        report(0, FindingCode::NoSoundNamed,
+               "no slot names a sound: no " + keysOf(soundFileKey) + " key in " + sounds + ", no " +
+                   keysOf(slotVariableKey) + " key in " + lvars + ", so the module plays only its default files (" +
+                   slotDefaultOf(soundFileKey, 0) + " ...) on its default variables (" +
+                   slotDefaultOf(slotVariableKey, 0) + " ...), and check looked at none of them; " + nameThem);
+    }
+
     std::string ini_;
     std::filesystem::path root_;
     IniText text_;
     std::span<const ConfigKey> keys_;
     ConfigCheck result_;
     int slotCount_ = slotCountOf(maxSoundsKey.profileDefault);  // without a slot count key
+    bool slotCountTold_ = false;                                // a finding about the slot count key was made
     std::vector<Slot> slots_;
 };
 

@@ -16,6 +16,7 @@ constexpr std::array table = {
     FindingCodeEntry{ParameterLeadsNowhere, "K003", "the gauge's parameter leads from the root to no file"},
     FindingCodeEntry{ParameterLeadsElsewhere, "K004",
                      "the gauge's parameter leads to another file than the one checked"},
+    FindingCodeEntry{NoSoundNamed, "K005", "no slot has a Sound or Lvar key: the INI names no sound"},
     FindingCodeEntry{MarkInsideFile, "K006", "a byte-order mark starts a line inside the file"},
     FindingCodeEntry{NonAsciiWithoutMark, "K007", "characters beyond ASCII in a file without a byte-order mark"},
     FindingCodeEntry{NonAsciiWithMark, "K008", "characters beyond ASCII in a Unicode file"},

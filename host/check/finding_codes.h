@@ -16,6 +16,7 @@ enum class FindingCode {
     ParameterWithoutFolder,
     ParameterLeadsNowhere,
     ParameterLeadsElsewhere,
+    NoSoundNamed,
     MarkInsideFile,
     NonAsciiWithoutMark,
     NonAsciiWithMark,

@@ -129,9 +129,9 @@ std::vector<Case> cases() {
         {"max_sounds_word", FindingCode::MaxSoundsNotANumber, "[Config]\nMaxSounds=all\n[LVars]\n", 2,
          "not a number: the module makes 0 sound slots"},
         {"max_sounds_empty", FindingCode::MaxSoundsEmpty, "[Config]\nMaxSounds=\n", 2, "MaxSounds is empty"},
-        {"max_sounds_above_100", FindingCode::MaxSoundsAbove100, "[Config]\nMaxSounds=250\n", 2,
+        {"max_sounds_above_100", FindingCode::MaxSoundsAbove100, "[Config]\nMaxSounds=250\n" + sounds + lvars, 2,
          "above 100: the module makes 100 sound slots"},
-        {"max_sounds_five_characters", FindingCode::MaxSoundsCut, "[Config]\nMaxSounds=12345\n", 2,
+        {"max_sounds_five_characters", FindingCode::MaxSoundsCut, "[Config]\nMaxSounds=12345\n" + sounds + lvars, 2,
          "only its first 4 characters are read"},
         {"max_sounds_negative", FindingCode::MaxSoundsNegative, "[Config]\nMaxSounds=-3\n", 2, "negative"},
         {"max_sounds_trailing_text", FindingCode::NotAWholeNumber, "[Config]\nMaxSounds=2x\n" + sounds + lvars, 2,
@@ -330,6 +330,46 @@ TEST_F(ConfigCheckTest, AMisspeltSectionIsToldOnceWhenRepeated) {
     EXPECT_EQ(listed(result),
               "6: K011: [LVar] is not a section the module reads, so its keys are never read: did you mean [LVars]?\n"
               "8: K012: [LVar] appears again: only the first (line 6) is read, these keys are ignored\n");
+}
+
+// A file that names no slot is no all-clear: the module plays only its
+// default files, or nothing, and check has looked at no WAV file. Where
+// MaxSounds already says why there are no slots, that finding suffices.
+TEST_F(ConfigCheckTest, AFileThatNamesNoSoundIsAFinding) {
+    const struct {
+        const char* name;
+        std::string ini;
+        const char* message;  // of the finding about the whole file; nullptr: none
+    } cases[] = {
+        {"empty", "",
+         "no slot names a sound: no Sound00 to Sound99 key in [Sounds], no Lvar00 to Lvar99 key in "
+         "[LVars], so the module plays only its default files (./Sound/kob/kob_xml_00.wav ...) on its "
+         "default variables (kob_xml_id_00 ...), and check looked at none of them; name each sound in "
+         "[Sounds] (Sound00=.\\Sound\\MyPlane\\engine.wav) and its variable in [LVars] "
+         "(Lvar00=myplane_engine_snd)"},
+        {"config_only", "[Config]\nMaxSounds=3\nErrorFlag=-1\n", "no Sound00 to Sound02 key in [Sounds]"},
+        {"no_slots", "[Config]\nMaxSounds=0\n" + sounds + lvars,
+         "MaxSounds gives 0 sound slots, so the module plays nothing"},
+        {"slots_beyond_max", "[Config]\nMaxSounds=1\n[Sounds]\nSound01=b.wav\n",
+         "no Sound00 key in [Sounds], no Lvar00 key in [LVars]"},
+        {"misspelt_section", "[Sound]\nSound00=a.wav\n", "no slot names a sound"},
+        {"slot_count_told", "[Config]\nMaxSounds=none\n" + sounds + lvars, nullptr},
+        {"one_lvar", "[LVars]\nLvar00=one\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConfigCheck result = check(c.ini);
+        const auto found = std::find_if(result.findings.begin(), result.findings.end(),
+                                        [](const Finding& f) { return f.code == FindingCode::NoSoundNamed; });
+        if (!c.message) {
+            EXPECT_EQ(found, result.findings.end()) << listed(result);
+            continue;
+        }
+        ASSERT_NE(found, result.findings.end()) << listed(result);
+        EXPECT_EQ(found->line, 0u);
+        EXPECT_NE(found->message.find(c.message), std::string::npos) << found->message;
+        EXPECT_EQ(result.wavFilesChecked, 0u);
+    }
 }
 
 TEST_F(ConfigCheckTest, UnusableInputIsAnError) {
