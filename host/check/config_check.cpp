@@ -514,20 +514,42 @@ private:
         }
         const std::size_t stopLine = lineOf(stopVarKey.section, stopVarKey.name);
         const std::size_t volumeLine = lineOf(volumeVarKey.section, volumeVarKey.name);
-        if (const auto found = owners.find(lowerAscii(stopVar)); found != owners.end()) {
-            const Slot& slot = *found->second;
-            report(stopLine ? stopLine : slot.line(), FindingCode::StopVariableIsSlotVariable,
-                   "the stop variable " + stopVar + " is also slot " + std::to_string(slot.index) +
-                       "'s variable: playing that sound stops every sound");
-        }
-        if (const auto found = owners.find(lowerAscii(volumeVar)); found != owners.end()) {
-            const Slot& slot = *found->second;
-            report(volumeLine ? volumeLine : slot.line(), FindingCode::VolumeVariableIsSlotVariable,
-                   "the volume variable " + volumeVar + " is also slot " + std::to_string(slot.index) + "'s variable");
-        }
+        if (const auto found = owners.find(lowerAscii(stopVar)); found != owners.end())
+            reportControlClash(FindingCode::StopVariableIsSlotVariable, stopVarKey, "stop", stopVar, *found->second,
+                               "playing that sound stops every sound");
+        if (const auto found = owners.find(lowerAscii(volumeVar)); found != owners.end())
+            reportControlClash(FindingCode::VolumeVariableIsSlotVariable, volumeVarKey, "volume", volumeVar,
+                               *found->second,
+                               "the slot takes the module's writes to the volume variable for commands, so the -1 "
+                               "written as the panel loads plays it once");
         if (lowerAscii(volumeVar) == lowerAscii(stopVar))
             report(std::max(stopLine, volumeLine), FindingCode::VolumeVariableIsStopVariable,
                    "the volume variable and the stop variable are both " + stopVar);
+    }
+
+    // A control variable that is also a slot's: told on both lines, the
+    // control's key and the slot's, so that the designer sees both names that
+    // have to part, whichever is renamed.
+    void reportControlClash(FindingCode code, const ConfigKey& controlKey, const std::string& kind,
+                            const std::string& variable, const Slot& slot, const std::string& effect) {
+        const std::string control = controlKey.name;
+        const std::size_t controlLine = lineOf(controlKey.section, controlKey.name);
+        const std::string lvar = slotKeyNameOf(slotVariableKey, slot.index);
+        const std::size_t slotLine = slot.lvarKey ? slot.lvarKey->line : slot.line();
+        const std::string fix = "; give one of them another name";
+        if (controlLine != 0)
+            report(controlLine, code,
+                   "the " + kind + " variable " + variable + " is also slot " + std::to_string(slot.index) +
+                       "'s variable (" +
+                       (slot.lvarKey ? lvar + ", line " + std::to_string(slotLine)
+                                     : "its default, without an " + lvar + " key") +
+                       "): " + effect + fix);
+        if (slotLine != 0 && slotLine != controlLine)
+            report(slotLine, code,
+                   "slot " + std::to_string(slot.index) + "'s variable " + slot.variable + " is also the " + kind +
+                       " variable (" +
+                       (controlLine != 0 ? control + ", line " + std::to_string(controlLine) : control + "'s default") +
+                       "): " + effect + fix);
     }
 
     // The WAV file of every slot the INI names, resolved from the root as the

@@ -82,10 +82,6 @@ std::vector<Case> cases() {
          config("") + sounds + "[LVars]\nLvar00=Gear\nLvar01=gEAR\n", 8, "names differ only in case"},
         {"same_as_a_default", FindingCode::SharedVariable, config("") + sounds + "[LVars]\nLvar00=kob_xml_id_01\n", 7,
          "slots 0 and 1 share the variable kob_xml_id_01"},
-        {"stop_is_a_slot", FindingCode::StopVariableIsSlotVariable, config("LvarStop=two\n") + sounds + lvars, 3,
-         "the stop variable two is also slot 1"},
-        {"volume_is_a_slot", FindingCode::VolumeVariableIsSlotVariable, config("VolumeVar=one\n") + sounds + lvars, 3,
-         "the volume variable one is also slot 0"},
         {"sound_beyond_max", FindingCode::SlotKeyBeyondMaxSounds, config("") + sounds + "Sound02=c.wav\n" + lvars, 6,
          "Sound02 is never read: MaxSounds gives 2"},
         {"lvar_beyond_max", FindingCode::SlotKeyBeyondMaxSounds, config("") + sounds + lvars + "Lvar05=five\n", 9,
@@ -369,6 +365,39 @@ TEST_F(ConfigCheckTest, AFileThatNamesNoSoundIsAFinding) {
         EXPECT_EQ(found->line, 0u);
         EXPECT_NE(found->message.find(c.message), std::string::npos) << found->message;
         EXPECT_EQ(result.wavFilesChecked, 0u);
+    }
+}
+
+// The stop or volume variable that is also a slot's is told on both lines,
+// the control's key and the slot's, each naming the other; a default has no
+// line of its own.
+TEST_F(ConfigCheckTest, AControlVariableThatIsASlotsIsToldOnBothLines) {
+    const std::string stopEffect = ": playing that sound stops every sound; give one of them another name\n";
+    const struct {
+        const char* name;
+        std::string ini;
+        std::string findings;
+    } cases[] = {
+        {"stop", config("LvarStop=two\n") + sounds + lvars,
+         "3: K041: the stop variable two is also slot 1's variable (Lvar01, line 9)" + stopEffect +
+             "9: K041: slot 1's variable two is also the stop variable (LvarStop, line 3)" + stopEffect},
+        {"default_stop", config("") + sounds + "[LVars]\nLvar00=one\nLvar01=KOB_STOP_SOUNDS\n",
+         "8: K041: slot 1's variable KOB_STOP_SOUNDS is also the stop variable (LvarStop's default)" + stopEffect},
+        {"default_slot_variable", config("LvarStop=kob_xml_id_01\n") + sounds + "[LVars]\nLvar00=one\n",
+         "3: K041: the stop variable kob_xml_id_01 is also slot 1's variable (its default, without an Lvar01 key)" +
+             stopEffect + "6: K041: slot 1's variable kob_xml_id_01 is also the stop variable (LvarStop, line 3)" +
+             stopEffect},
+        {"volume", config("VolumeVar=one\n") + sounds + lvars,
+         "3: K042: the volume variable one is also slot 0's variable (Lvar00, line 8): the slot takes the module's "
+         "writes to the volume variable for commands, so the -1 written as the panel loads plays it once; give one "
+         "of them another name\n"
+         "8: K042: slot 0's variable one is also the volume variable (VolumeVar, line 3): the slot takes the "
+         "module's writes to the volume variable for commands, so the -1 written as the panel loads plays it once; "
+         "give one of them another name\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(listed(check(c.ini)), c.findings);
     }
 }
 
