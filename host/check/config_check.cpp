@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/check/drive_path.h"
 #include "host/check/ini_text.h"
 #include "host/check/name_distance.h"
 #include "kob_platform/win32.h"
@@ -562,22 +563,55 @@ private:
         for (const auto& slot : slots_) {
             if (!slot.soundKey && !slot.lvarKey) continue;
             ++result_.wavFilesChecked;
-            const WaveCheck check = checkWave(slot.wav);
+            const LookedUp file = lookUp(slot.wav);
+            const WaveCheck& check = file.check;
             const std::string key = slotKeyNameOf(soundFileKey, slot.index);
             const std::string what =
                 slot.soundKey ? key + ": "
                               : "slot " + std::to_string(slot.index) + " (no " + key + " key, so the default path): ";
             if (check.verdict == WaveCheck::Verdict::Missing) {
-                std::string missing = what + "WAV file not found: " + slot.wav + " (from " + root_.string() +
-                                      "); its variable gets " + std::to_string(errorFlag) + " when commanded";
+                std::string missing = what + "WAV file not found: " + slot.wav;
+                if (file.underRoot.empty())
+                    missing += " (from " + root_.string() + ")";
+                else
+                    missing +=
+                        ", a path on the simulator's machine; looked for under the root as " + listed(file.underRoot);
+                missing += "; its variable gets " + std::to_string(errorFlag) + " when commanded";
                 if (slot.wav.find(';') != std::string::npos) missing += " (a ';' inside a value is not a comment)";
                 report(slot.line(), FindingCode::WavNotFound, missing);
                 continue;
             }
+            const std::string found =
+                file.underRoot.empty() ? slot.wav : slot.wav + " (found as " + file.underRoot.back() + ")";
             const std::string silent = check.verdict == WaveCheck::Verdict::Refused ? "; the slot stays silent" : "";
             for (const Remark& remark : check.remarks)
-                report(slot.line(), remark.code, what + slot.wav + ": " + remark.text + silent);
+                report(slot.line(), remark.code, what + found + ": " + remark.text + silent);
         }
+    }
+
+    struct LookedUp {
+        WaveCheck check;
+        // For a drive path looked for under the root: the files tried, in
+        // order, the last one the file found when there was one.
+        std::vector<std::string> underRoot;
+    };
+
+    // A slot's WAV file as the module finds it from the simulator's folder.
+    // A path with a drive letter, on a machine where drives mean nothing, is
+    // looked for under the root instead (drive_path.h).
+    LookedUp lookUp(const std::string& wav) const {
+        const std::vector<std::string> candidates =
+            drivesAreLocal ? std::vector<std::string>{} : underRootCandidates(wav);
+        if (candidates.empty()) return {checkWave(wav), {}};
+        LookedUp result{{WaveCheck::Verdict::Missing, {}, {}}, {}};
+        for (const std::string& candidate : candidates) {
+            std::string shown = candidate;
+            std::replace(shown.begin(), shown.end(), '\\', '/');
+            result.underRoot.push_back((root_ / shown).string());
+            result.check = checkWave(candidate);
+            if (result.check.verdict != WaveCheck::Verdict::Missing) break;
+        }
+        return result;
     }
 
     // An INI file that names no slot is no configuration at all: the module

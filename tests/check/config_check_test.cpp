@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/check/config_check.h"
+#include "host/check/drive_path.h"
 #include "kob_platform/control.h"
 #include "temp_dir.h"
 #include "wav_builder.h"
@@ -399,6 +400,35 @@ TEST_F(ConfigCheckTest, AControlVariableThatIsASlotsIsToldOnBothLines) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(listed(check(c.ini)), c.findings);
     }
+}
+
+// Where a drive letter means nothing, a drive path is looked for under the
+// root, longest path first: the first file there is the one judged, and a
+// file found nowhere names every place looked at.
+TEST_F(ConfigCheckTest, ADrivePathIsLookedForUnderTheRoot) {
+    if (drivesAreLocal) GTEST_SKIP() << "drive paths are real here";
+    const std::string tone =
+        test::wavFile(WaveFormat::pcm(1, 22050, 16), test::toneSamples(WaveFormat::pcm(1, 22050, 16), 400));
+    dir.write("root/sounds/x.wav", tone);
+    const std::string root = (dir.path() / "root").string();
+    const auto withSound = [&](const std::string& path) {
+        return check(config("") + "[Sounds]\nSound00=" + path + "\nSound01=b.wav\n" + lvars);
+    };
+
+    const ConfigCheck found = withSound("C:\\Sim\\sounds\\x.wav");
+    EXPECT_TRUE(found.findings.empty()) << listed(found);
+    EXPECT_EQ(found.wavFilesChecked, 2u);
+
+    dir.write("root/Sim/sounds/x.wav", "not a WAV file at all");
+    EXPECT_EQ(listed(withSound("C:\\Sim\\sounds\\x.wav")),
+              "4: K051: Sound00: C:\\Sim\\sounds\\x.wav (found as " + root +
+                  "/Sim/sounds/x.wav): not a WAV file: it begins with \"not \", not \"RIFF\"; re-save it as a 16-bit "
+                  "PCM WAV file; the slot stays silent\n");
+
+    EXPECT_EQ(listed(withSound("D:\\Games\\gone.wav")),
+              "4: K050: Sound00: WAV file not found: D:\\Games\\gone.wav, a path on the simulator's machine; looked "
+              "for under the root as " +
+                  root + "/Games/gone.wav and " + root + "/gone.wav; its variable gets 0 when commanded\n");
 }
 
 TEST_F(ConfigCheckTest, UnusableInputIsAnError) {
