@@ -229,23 +229,28 @@ private:
                             [&](std::string_view name) { return equalNoCase(name, section.name); }))
                 continue;
             const auto near = nearestSection(section.name, known);
-            std::vector<std::string> heldKeys;
-            const ConfigKey* home = nullptr;
-            for (const IniKey& key : section.keys)
-                for (const ConfigKey& table : keys_)
-                    if (names(table, key.name)) {
-                        heldKeys.push_back(key.name);
-                        if (!home) home = &table;
-                        break;
-                    }
-            if (!near && !home) continue;
+            // The keys the module reads elsewhere, by the section each belongs in.
+            std::vector<std::pair<std::string_view, std::vector<std::string>>> homes;
+            for (const IniKey& key : section.keys) {
+                const auto table =
+                    std::find_if(keys_.begin(), keys_.end(), [&](const ConfigKey& k) { return names(k, key.name); });
+                if (table == keys_.end()) continue;
+                auto home = std::find_if(homes.begin(), homes.end(),
+                                         [&](const auto& h) { return equalNoCase(h.first, table->section); });
+                if (home == homes.end()) home = homes.insert(homes.end(), {table->section, {}});
+                home->second.push_back(key.name);
+            }
+            if (!near && homes.empty()) continue;
             std::string message =
                 "[" + section.name + "] is not a section the module reads, so its keys are never read";
-            if (near)
+            if (near) {
                 message += ": did you mean [" + std::string(*near) + "]?";
-            else
-                message += ": " + listed(heldKeys) + (heldKeys.size() == 1 ? " belongs" : " belong") + " under [" +
-                           home->section + "]";
+            } else {
+                for (std::size_t i = 0; i < homes.size(); ++i)
+                    message += (i == 0 ? ": " : "; ") + listed(homes[i].second) +
+                               (homes[i].second.size() == 1 ? " belongs" : " belong") + " under [" +
+                               std::string(homes[i].first) + "]";
+            }
             report(section.line, FindingCode::UnknownSection, message);
         }
     }

@@ -299,9 +299,9 @@ TEST_F(ConfigCheckTest, ASectionNamedLikeOneTheModuleReadsIsFound) {
         {"Snouds", "", "did you mean [Sounds]?"},
         {"Configuration", "MaxSounds=2\n", "did you mean [Config]?"},
         {"Conf", "", "did you mean [Config]?"},
-        {"Slots", "Sound00=a.wav\nLvar00=one\n",
-         "[Slots] is not a section the module reads, so its keys are never "
-         "read: Sound00 and Lvar00 belong under [Sounds]"},
+        {"Slots", "Sound00=a.wav\nLvar00=one\nSound01=b.wav\n",
+         "[Slots] is not a section the module reads, so its keys are never read: Sound00 and Sound01 belong under "
+         "[Sounds]; Lvar00 belongs under [LVars]"},
         {"Other", "x=1\n", nullptr},
         {"Pans", "Pan00=left\n", nullptr},
         {"SOUNDS", "Sound00=a.wav\n", nullptr},
