@@ -286,6 +286,7 @@ private:
                            std::to_string(first->second->line) + ") is read, these keys are ignored");
                 continue;
             }
+            if (section.line == 0) continue;  // keys before any section: never read, each told so
             std::map<std::string, const IniKey*> firstKeys;
             for (const auto& key : section.keys) {
                 const auto [firstKey, keyIsNew] = firstKeys.emplace(lowerAscii(key.name), &key);

@@ -268,9 +268,10 @@ TEST_F(ConfigCheckTest, AUnicodeFileIsReadNotEmpty) {
 // Keys above the first section header are in no section the profile calls
 // ask for: each is found, with the section it belongs in.
 TEST_F(ConfigCheckTest, KeysBeforeAnySectionAreToldWhereTheyBelong) {
-    const ConfigCheck result = check("; the designer's notes\nMaxSounds=2\nSound00=a.wav\nLvar1=one\ncolour=red\n"
-                                     ";note=x\n" +
-                                     sounds + lvars);
+    const ConfigCheck result = check(
+        "; the designer's notes\nMaxSounds=2\nSound00=a.wav\nLvar1=one\ncolour=red\n"
+        ";note=x\nmaxsounds=3\n" +
+        sounds + lvars);
     EXPECT_EQ(listed(result),
               "2: K010: MaxSounds comes before any section header, so the module never reads it; put it under "
               "[Config]\n"
@@ -279,7 +280,9 @@ TEST_F(ConfigCheckTest, KeysBeforeAnySectionAreToldWhereTheyBelong) {
               "4: K010: Lvar1 comes before any section header, so the module never reads it; put it under [LVars], "
               "as Lvar01\n"
               "5: K010: colour comes before any section header, so the module never reads it; nor is it a key the "
-              "module reads in any section\n");
+              "module reads in any section\n"
+              "7: K010: maxsounds comes before any section header, so the module never reads it; put it under "
+              "[Config]\n");
     EXPECT_EQ(result.slotCount, 100) << "MaxSounds was not read";
 }
 
