@@ -18,8 +18,11 @@ std::size_t printCheck(std::FILE* out, const std::filesystem::path& ini, const s
     findings.insert(findings.end(), check.findings.begin(), check.findings.end());
     const std::string file = ini.string();
     for (const auto& finding : findings) {
-        if (finding.line > 0) std::fprintf(out, "%s:%zu: %s\n", file.c_str(), finding.line, finding.message.c_str());
-        else std::fprintf(out, "%s: %s\n", file.c_str(), finding.message.c_str());
+        const std::string code(host::codeId(finding.code));
+        if (finding.line > 0)
+            std::fprintf(out, "%s:%zu: %s: %s\n", file.c_str(), finding.line, code.c_str(), finding.message.c_str());
+        else
+            std::fprintf(out, "%s: %s: %s\n", file.c_str(), code.c_str(), finding.message.c_str());
     }
     const std::size_t count = findings.size();
     const std::string named = check.encoding.empty() ? file : file + " (" + check.encoding + ")";

@@ -8,7 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "host/check/drive_path.h"
 #include "host/check/ini_text.h"
+#include "host/check/name_distance.h"
 #include "kob_platform/win32.h"
 #include "host/check/wave_check.h"
 #include "host/panel/working_folder.h"
@@ -56,6 +58,23 @@ std::optional<int> slotIndexOf(std::string_view name, const ConfigKey& key) {
     return index;
 }
 
+// What the XML writes before a named variable, (L:engine_snd), and the INI
+// must not.
+constexpr std::string_view variablePrefix = "L:";
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// "Sound7" -> "Sound07": a slot key written with too few digits, as the
+// module would read it; nothing for a name that is not one.
+std::optional<std::string> twoDigitSpelling(std::string_view name, const ConfigKey& key) {
+    if (!key.perSlot || name.size() <= textLength(key.name) || !startsWithNoCase(name, key.name)) return std::nullopt;
+    const LeadingInteger n = readLeadingInteger(std::string(name.substr(textLength(key.name))).c_str());
+    if (n.length == 0 || n.value < 0 || n.value >= maxSlotCount) return std::nullopt;
+    return slotKeyNameOf(key, n.value);
+}
+
 // Whether a name in the INI file is this key (a slot key: for any slot).
 bool names(const ConfigKey& key, std::string_view name) {
     return key.perSlot ? slotIndexOf(name, key).has_value() : equalNoCase(name, key.name);
@@ -63,10 +82,6 @@ bool names(const ConfigKey& key, std::string_view name) {
 
 bool sameKey(const ConfigKey& a, const ConfigKey& b) {
     return a.perSlot == b.perSlot && equalNoCase(a.section, b.section) && equalNoCase(a.name, b.name);
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::string lowerAscii(std::string text) {
@@ -95,6 +110,8 @@ public:
 
     ConfigCheck run() {
         checkEncoding();
+        checkKeysBeforeSections();
+        checkSectionNames();
         checkRepeats();
         for (const ConfigKey& key : keys_)
             if (!key.perSlot) checkValue(key);
@@ -102,6 +119,7 @@ public:
         readSlots();
         checkVariables();
         checkWaves();
+        checkSoundsNamed();
         result_.slotCount = slotCount_;
         result_.encoding = std::string(encodingName(text_.encoding));
         std::stable_sort(result_.findings.begin(), result_.findings.end(),
@@ -123,7 +141,9 @@ private:
     // designer meant as a comment: not worth a finding.
     static bool looksLikeComment(const std::string& name) { return !name.empty() && name.front() == ';'; }
 
-    void report(std::size_t line, std::string message) { result_.findings.push_back({line, std::move(message)}); }
+    void report(std::size_t line, FindingCode code, std::string message) {
+        result_.findings.push_back({line, code, std::move(message)});
+    }
     std::size_t lineOf(const char* section, std::string_view key) const {
         const IniKey* k = text_.key(section, key);
         return k ? k->line : 0;
@@ -141,23 +161,118 @@ private:
     // in that code page. And a mark inside the file is text.
     void checkEncoding() {
         for (const std::size_t line : text_.markLines)
-            report(line, "a byte-order mark starts this line (files joined?): the simulator reads it as text, so "
-                         "a section here is no section and a key here has another name; delete it");
+            report(line, FindingCode::MarkInsideFile,
+                   "a byte-order mark starts this line (files joined?): the simulator reads it as text, so "
+                   "a section here is no section and a key here has another name; delete it");
         if (text_.firstNonAsciiLine == 0) return;
         const std::string where = "\"" + text_.firstNonAsciiText + "\" is not plain ASCII: ";
         if (text_.encoding == IniEncoding::Bytes)
-            report(text_.firstNonAsciiLine,
-                   where + "without a byte-order mark the simulator reads each byte as a character of the "
-                           "machine's ANSI code page (Windows-1252 on Western machines), so what was saved as "
-                           "UTF-8 changes (\"\xC3\xA9\" reaches the module as \"\xC3\x83\xC2\xA9\") and a WAV path or "
-                           "variable name with it does not match; keep names ASCII");
+            report(text_.firstNonAsciiLine, FindingCode::NonAsciiWithoutMark,
+                   where +
+                       "without a byte-order mark the simulator reads each byte as a character of the "
+                       "machine's ANSI code page (Windows-1252 on Western machines), so what was saved as "
+                       "UTF-8 changes (\"\xC3\xA9\" reaches the module as \"\xC3\x83\xC2\xA9\") and a WAV path or "
+                       "variable name with it does not match; keep names ASCII");
         else
-            report(text_.firstNonAsciiLine,
+            report(text_.firstNonAsciiLine, FindingCode::NonAsciiWithMark,
                    where + "the simulator reads this " + std::string(encodingName(text_.encoding)) +
                        " file as Unicode and hands the module its text in the machine's ANSI code page "
                        "(Windows-1252 on Western machines), where a character the code page lacks becomes '?' or a "
                        "near letter, "
                        "so a WAV path or variable name with it does not match; keep names ASCII");
+    }
+
+    // Keys above the first section header belong to no section: the profile
+    // calls, which always name one, never see them. Each is told where it
+    // belongs, when the module reads it somewhere.
+    void checkKeysBeforeSections() {
+        if (text_.sections.empty() || text_.sections.front().line != 0) return;
+        for (const IniKey& key : text_.sections.front().keys) {
+            if (looksLikeComment(key.name)) continue;
+            const std::string before = key.name + " comes before any section header, so the module never reads it";
+            std::string home;
+            for (const ConfigKey& known : keys_) {
+                if (names(known, key.name)) {
+                    home = "; put it under [" + std::string(known.section) + "]";
+                    break;
+                }
+                if (const auto spelling = twoDigitSpelling(key.name, known); spelling && home.empty())
+                    home = "; put it under [" + std::string(known.section) + "], as " + *spelling;
+            }
+            report(key.line, FindingCode::KeyBeforeSection,
+                   before + (home.empty() ? "; nor is it a key the module reads in any section" : home));
+        }
+    }
+
+    // The sections the module reads, each once, in the table's order.
+    std::vector<std::string_view> knownSections() const {
+        std::vector<std::string_view> sections;
+        for (const ConfigKey& key : keys_)
+            if (std::none_of(sections.begin(), sections.end(),
+                             [&](std::string_view known) { return equalNoCase(known, key.section); }))
+                sections.push_back(key.section);
+        return sections;
+    }
+
+    // A section the module does not read is no business of check's, unless
+    // it looks like one the module reads: named like it ([Sound], [LVar],
+    // [Configuration]) or holding its keys. Then its keys are never read.
+    void checkSectionNames() {
+        const std::vector<std::string_view> known = knownSections();
+        std::vector<std::string> seen;
+        for (const IniSection& section : text_.sections) {
+            if (section.line == 0 || section.name.empty()) continue;
+            const std::string lower = lowerAscii(section.name);
+            if (std::find(seen.begin(), seen.end(), lower) != seen.end()) continue;  // a repeat, told as such
+            seen.push_back(lower);
+            if (std::any_of(known.begin(), known.end(),
+                            [&](std::string_view name) { return equalNoCase(name, section.name); }))
+                continue;
+            const auto near = nearestSection(section.name, known);
+            // The keys the module reads elsewhere, by the section each belongs in.
+            std::vector<std::pair<std::string_view, std::vector<std::string>>> homes;
+            for (const IniKey& key : section.keys) {
+                const auto table =
+                    std::find_if(keys_.begin(), keys_.end(), [&](const ConfigKey& k) { return names(k, key.name); });
+                if (table == keys_.end()) continue;
+                auto home = std::find_if(homes.begin(), homes.end(),
+                                         [&](const auto& h) { return equalNoCase(h.first, table->section); });
+                if (home == homes.end()) home = homes.insert(homes.end(), {table->section, {}});
+                home->second.push_back(key.name);
+            }
+            if (!near && homes.empty()) continue;
+            std::string message =
+                "[" + section.name + "] is not a section the module reads, so its keys are never read";
+            if (near) {
+                message += ": did you mean [" + std::string(*near) + "]?";
+            } else {
+                for (std::size_t i = 0; i < homes.size(); ++i)
+                    message += (i == 0 ? ": " : "; ") + listed(homes[i].second) +
+                               (homes[i].second.size() == 1 ? " belongs" : " belong") + " under [" +
+                               std::string(homes[i].first) + "]";
+            }
+            report(section.line, FindingCode::UnknownSection, message);
+        }
+    }
+
+    // The section the module reads that a name is a slip of: a character or
+    // two off, or a known name cut short or carried on ([Conf], [Configuration]).
+    static std::optional<std::string_view> nearestSection(std::string_view name,
+                                                          const std::vector<std::string_view>& known) {
+        constexpr std::size_t mostEdits = 2;
+        constexpr std::size_t shortestCut = 3;
+        std::optional<std::string_view> nearest;
+        std::size_t best = mostEdits + 1;
+        for (const std::string_view candidate : known) {
+            const std::size_t distance = nameDistance(name, candidate);
+            const bool carriedOn = startsWithNoCase(name, candidate);
+            const bool cutShort = name.size() >= shortestCut && startsWithNoCase(candidate, name);
+            if (distance < best || ((carriedOn || cutShort) && !nearest)) {
+                nearest = candidate;
+                best = std::min(distance, best);
+            }
+        }
+        return nearest;
     }
 
     // Only the first section of a name is read, and in it only the first key of a name.
@@ -166,16 +281,19 @@ private:
         for (const auto& section : text_.sections) {
             const auto [first, isNew] = firstSections.emplace(lowerAscii(section.name), &section);
             if (!isNew) {
-                report(section.line, "[" + section.name + "] appears again: only the first (line " +
-                                         std::to_string(first->second->line) + ") is read, these keys are ignored");
+                report(section.line, FindingCode::RepeatedSection,
+                       "[" + section.name + "] appears again: only the first (line " +
+                           std::to_string(first->second->line) + ") is read, these keys are ignored");
                 continue;
             }
+            if (section.line == 0) continue;  // keys before any section: never read, each told so
             std::map<std::string, const IniKey*> firstKeys;
             for (const auto& key : section.keys) {
                 const auto [firstKey, keyIsNew] = firstKeys.emplace(lowerAscii(key.name), &key);
                 if (!keyIsNew)
-                    report(key.line, key.name + " appears again in [" + section.name + "]: only the first (line " +
-                                         std::to_string(firstKey->second->line) + ") counts");
+                    report(key.line, FindingCode::RepeatedKey,
+                           key.name + " appears again in [" + section.name + "]: only the first (line " +
+                               std::to_string(firstKey->second->line) + ") counts");
             }
         }
     }
@@ -200,21 +318,28 @@ private:
         const std::string name = countKey.name;
         const std::string full = fullValue(ini_, countKey.section, name);
         const std::string slots = slotsText(slotCount_);
+        const std::size_t findingsBefore = result_.findings.size();
         if (full.empty())
-            report(key->line, name + " is empty: the module makes 0 sound slots (leave the key out for " +
-                                  std::to_string(slotCountOf(countKey.profileDefault)) + ")");
+            report(key->line, FindingCode::MaxSoundsEmpty,
+                   name + " is empty: the module makes 0 sound slots (leave the key out for " +
+                       std::to_string(slotCountOf(countKey.profileDefault)) + ")");
         else if (n.length == 0)
-            report(key->line, name + "=" + full + " is not a number: the module makes 0 sound slots");
+            report(key->line, FindingCode::MaxSoundsNotANumber,
+                   name + "=" + full + " is not a number: the module makes 0 sound slots");
         else if (readLeadingInteger(full.c_str()).value != n.value)
-            report(key->line, name + "=" + full + ": only its first " + std::to_string(countKey.charactersKept) +
-                                  " characters are read (\"" + read + "\"), giving " + slots);
+            report(key->line, FindingCode::MaxSoundsCut,
+                   name + "=" + full + ": only its first " + std::to_string(countKey.charactersKept) +
+                       " characters are read (\"" + read + "\"), giving " + slots);
         else if (n.value > maxSlotCount)
-            report(key->line, name + "=" + full + " is above " + std::to_string(maxSlotCount) + ": the module makes " +
-                                  slots);
+            report(key->line, FindingCode::MaxSoundsAbove100,
+                   name + "=" + full + " is above " + std::to_string(maxSlotCount) + ": the module makes " + slots);
         else if (n.value < 0)
-            report(key->line, name + "=" + full + " is negative: the module makes 0 sound slots");
+            report(key->line, FindingCode::MaxSoundsNegative,
+                   name + "=" + full + " is negative: the module makes 0 sound slots");
         else if (!wholeInteger(full))
-            report(key->line, name + "=" + full + " is not a whole number: read as " + slots);
+            report(key->line, FindingCode::NotAWholeNumber,
+                   name + "=" + full + " is not a whole number: read as " + slots);
+        slotCountTold_ = result_.findings.size() > findingsBefore;
     }
 
     void checkInteger(const ConfigKey& integerKey) {
@@ -227,21 +352,36 @@ private:
         const std::string full = fullValue(ini_, integerKey.section, name);
         if (full.empty()) return;
         if (sameKey(integerKey, errorFlagKey) && value != 0 && value != -1)
-            report(key->line, name + "=" + full + " counts as 0: only -1 and 0 have a meaning");
+            report(key->line, FindingCode::ErrorFlagWithoutMeaning,
+                   name + "=" + full + " counts as 0: only -1 and 0 have a meaning");
         else if (!wholeInteger(full))
-            report(key->line, name + "=" + full + " is not a whole number: read as " + std::to_string(value));
+            report(key->line, FindingCode::NotAWholeNumber,
+                   name + "=" + full + " is not a whole number: read as " + std::to_string(value));
     }
 
-    // A variable name: cut when too long; a ';' is part of it, not a comment.
+    // A variable name: cut when too long; a ';' is part of it, not a comment;
+    // the "L:" the XML writes before a name is not part of it.
     void checkName(const char* section, const std::string& keyName, std::size_t limit) {
         const IniKey* key = text_.key(section, keyName);
         if (!key) return;
         const std::string full = fullValue(ini_, section, keyName);
         if (full.size() > limit)
-            report(key->line, keyName + " is " + std::to_string(full.size()) + " characters long: the module keeps " +
-                                  std::to_string(limit));
+            report(key->line, FindingCode::ValueCut,
+                   keyName + " is " + std::to_string(full.size()) + " characters long: the module keeps " +
+                       std::to_string(limit));
         if (full.find(';') != std::string::npos)
-            report(key->line, keyName + "=" + full + ": a ';' inside a value is part of it, not a comment");
+            report(key->line, FindingCode::SemicolonInValue,
+                   keyName + "=" + full + ": a ';' inside a value is part of it, not a comment");
+        if (startsWithNoCase(full, variablePrefix)) {
+            std::string name = full.substr(variablePrefix.size());
+            name.erase(0, name.find_first_not_of(" \t"));
+            const std::string bare = name.empty() ? "NAME" : name;
+            report(key->line, FindingCode::VariablePrefix,
+                   keyName + "=" + full +
+                       ": the INI names a variable without the \"L:\" the XML writes before it, so "
+                       "the module looks for one called \"" +
+                       full + "\", not " + bare + "; write " + keyName + "=" + bare);
+        }
     }
 
     // A WAV path and level: the level a number in range, the whole not cut.
@@ -253,20 +393,33 @@ private:
             checkLevel(key->line, keyName, sound.substr(separator + 1));
         const std::string full = fullValue(ini_, soundKey.section, keyName);
         if (full.size() > soundKey.charactersKept)
-            report(key->line, keyName + " is " + std::to_string(full.size()) +
-                                  " characters long: the module keeps the first " +
-                                  std::to_string(soundKey.charactersKept));
+            report(key->line, FindingCode::ValueCut,
+                   keyName + " is " + std::to_string(full.size()) + " characters long: the module keeps the first " +
+                       std::to_string(soundKey.charactersKept));
     }
 
+    // A level DirectSound refuses leaves the buffer at the level it was made
+    // with, full; but once muted for a pause or the simulator's sound being
+    // off, the level the module puts back is refused again and the buffer
+    // stays at the bottom.
     void checkLevel(std::size_t line, const std::string& keyName, const std::string& text) {
         const auto level = leadingDecimal(text);
-        if (!level)
-            report(line, keyName + ": the level after the comma (\"" + text +
-                             "\") is not a number: it counts as 0, so the sound is silent");
-        else if (*level < silentLevel || *level > fullLevel)
-            report(line, keyName + ": level " + formatNumber(*level) + " is outside " + formatNumber(silentLevel) +
-                             " to " + formatNumber(fullLevel) +
-                             ": DirectSound refuses that level, so the sound keeps whatever level it had");
+        if (!level) {
+            report(line, FindingCode::LevelNotANumber,
+                   keyName + ": the level after the comma (\"" + text +
+                       "\") is not a number: it counts as 0, so the sound is silent; write a level from 0 to 100, or "
+                       "none for full level");
+            return;
+        }
+        const double attenuation = std::trunc(levelAttenuationOf(*level));
+        if (attenuation >= DSBVOLUME_MIN && attenuation <= DSBVOLUME_MAX) return;
+        const bool above = attenuation > DSBVOLUME_MAX;
+        report(line, above ? FindingCode::LevelAbove100 : FindingCode::LevelBelow0,
+               keyName + ": level " + formatNumber(*level) + " is " + (above ? "above 100" : "below 0") +
+                   ": DirectSound refuses it, so the sound plays at full level, as at 100, until the simulation is "
+                   "paused or its sound is switched off; from then on it stays silent, as the level the module "
+                   "puts back is refused again; write " +
+                   (above ? "100, or no level, for full level" : "0 for silence"));
     }
 
     // The keys, in the sections the module reads, that it never reads.
@@ -294,9 +447,10 @@ private:
         if (match != known.end()) {
             const auto index = (*match)->perSlot ? slotIndexOf(iniKey.name, **match) : std::nullopt;
             if (index && *index >= slotCount_)
-                report(iniKey.line, iniKey.name + " is never read: " + std::string(maxSoundsKey.name) + " gives " +
-                                        slotsText(slotCount_) +
-                                        (slotCount_ > 0 ? " (0 to " + std::to_string(slotCount_ - 1) + ")" : ""));
+                report(iniKey.line, FindingCode::SlotKeyBeyondMaxSounds,
+                       iniKey.name + " is never read: " + std::string(maxSoundsKey.name) + " gives " +
+                           slotsText(slotCount_) +
+                           (slotCount_ > 0 ? " (0 to " + std::to_string(slotCount_ - 1) + ")" : ""));
             return;
         }
         std::vector<std::string> reads;
@@ -309,17 +463,15 @@ private:
             }
             slotKeys = true;
             reads.push_back(slotKeyNameOf(*key, 0) + " to " + slotKeyNameOf(*key, maxSlotCount - 1));
-            if (hint.empty() && startsWithNoCase(iniKey.name, key->name)) {
-                const LeadingInteger n = readLeadingInteger(iniKey.name.substr(textLength(key->name)).c_str());
-                if (n.length > 0 && n.value >= 0 && n.value < maxSlotCount)
-                    hint = " (slot keys have two digits: " + slotKeyNameOf(*key, n.value) + ")";
-            }
+            if (const auto spelling = twoDigitSpelling(iniKey.name, *key); hint.empty() && spelling)
+                hint = " (slot keys have two digits: " + *spelling + ")";
         }
         const std::string where = iniKey.name + " is not a key the module reads in [" + std::string(sectionName) + "]";
         if (slotKeys)
-            report(iniKey.line, where + ": it reads " + listed(reads) + hint);
+            report(iniKey.line, hint.empty() ? FindingCode::UnknownKey : FindingCode::OneDigitSlotKey,
+                   where + ": it reads " + listed(reads) + hint);
         else
-            report(iniKey.line, where + " (it reads " + listed(reads) + ")");
+            report(iniKey.line, FindingCode::UnknownKey, where + " (it reads " + listed(reads) + ")");
     }
 
     // Every slot: its WAV and variable as the module names them, and the
@@ -360,27 +512,51 @@ private:
             if (!isNew) {
                 const Slot& other = *first->second;
                 const std::size_t line = slot.lvarKey ? slot.lvarKey->line : other.lvarKey ? other.lvarKey->line : 0;
-                report(line, "slots " + std::to_string(other.index) + " and " + std::to_string(slot.index) +
-                                 " share the variable " + slot.variable + (slot.variable == other.variable ? "" :
-                                 " (names differ only in case)") + ": one write drives both");
+                report(line, FindingCode::SharedVariable,
+                       "slots " + std::to_string(other.index) + " and " + std::to_string(slot.index) +
+                           " share the variable " + slot.variable +
+                           (slot.variable == other.variable ? "" : " (names differ only in case)") +
+                           ": one write drives both");
             }
         }
         const std::size_t stopLine = lineOf(stopVarKey.section, stopVarKey.name);
         const std::size_t volumeLine = lineOf(volumeVarKey.section, volumeVarKey.name);
-        if (const auto found = owners.find(lowerAscii(stopVar)); found != owners.end()) {
-            const Slot& slot = *found->second;
-            report(stopLine ? stopLine : slot.line(),
-                   "the stop variable " + stopVar + " is also slot " + std::to_string(slot.index) +
-                       "'s variable: playing that sound stops every sound");
-        }
-        if (const auto found = owners.find(lowerAscii(volumeVar)); found != owners.end()) {
-            const Slot& slot = *found->second;
-            report(volumeLine ? volumeLine : slot.line(),
-                   "the volume variable " + volumeVar + " is also slot " + std::to_string(slot.index) +
-                       "'s variable");
-        }
+        if (const auto found = owners.find(lowerAscii(stopVar)); found != owners.end())
+            reportControlClash(FindingCode::StopVariableIsSlotVariable, stopVarKey, "stop", stopVar, *found->second,
+                               "playing that sound stops every sound");
+        if (const auto found = owners.find(lowerAscii(volumeVar)); found != owners.end())
+            reportControlClash(FindingCode::VolumeVariableIsSlotVariable, volumeVarKey, "volume", volumeVar,
+                               *found->second,
+                               "the slot takes the module's writes to the volume variable for commands, so the -1 "
+                               "written as the panel loads plays it once");
         if (lowerAscii(volumeVar) == lowerAscii(stopVar))
-            report(std::max(stopLine, volumeLine), "the volume variable and the stop variable are both " + stopVar);
+            report(std::max(stopLine, volumeLine), FindingCode::VolumeVariableIsStopVariable,
+                   "the volume variable and the stop variable are both " + stopVar);
+    }
+
+    // A control variable that is also a slot's: told on both lines, the
+    // control's key and the slot's, so that the designer sees both names that
+    // have to part, whichever is renamed.
+    void reportControlClash(FindingCode code, const ConfigKey& controlKey, const std::string& kind,
+                            const std::string& variable, const Slot& slot, const std::string& effect) {
+        const std::string control = controlKey.name;
+        const std::size_t controlLine = lineOf(controlKey.section, controlKey.name);
+        const std::string lvar = slotKeyNameOf(slotVariableKey, slot.index);
+        const std::size_t slotLine = slot.lvarKey ? slot.lvarKey->line : slot.line();
+        const std::string fix = "; give one of them another name";
+        if (controlLine != 0)
+            report(controlLine, code,
+                   "the " + kind + " variable " + variable + " is also slot " + std::to_string(slot.index) +
+                       "'s variable (" +
+                       (slot.lvarKey ? lvar + ", line " + std::to_string(slotLine)
+                                     : "its default, without an " + lvar + " key") +
+                       "): " + effect + fix);
+        if (slotLine != 0 && slotLine != controlLine)
+            report(slotLine, code,
+                   "slot " + std::to_string(slot.index) + "'s variable " + slot.variable + " is also the " + kind +
+                       " variable (" +
+                       (controlLine != 0 ? control + ", line " + std::to_string(controlLine) : control + "'s default") +
+                       "): " + effect + fix);
     }
 
     // The WAV file of every slot the INI names, resolved from the root as the
@@ -393,22 +569,84 @@ private:
         for (const auto& slot : slots_) {
             if (!slot.soundKey && !slot.lvarKey) continue;
             ++result_.wavFilesChecked;
-            const WaveCheck check = checkWave(slot.wav);
-            if (check.verdict == WaveCheck::Verdict::Plays && check.reason.empty()) continue;
+            const LookedUp file = lookUp(slot.wav);
+            const WaveCheck& check = file.check;
             const std::string key = slotKeyNameOf(soundFileKey, slot.index);
-            std::string what = slot.soundKey ? key + ": " : "slot " + std::to_string(slot.index) + " (no " + key +
-                                                                 " key, so the default path): ";
+            const std::string what =
+                slot.soundKey ? key + ": "
+                              : "slot " + std::to_string(slot.index) + " (no " + key + " key, so the default path): ";
             if (check.verdict == WaveCheck::Verdict::Missing) {
-                what += "WAV file not found: " + slot.wav + " (from " + root_.string() + "); its variable gets " +
-                        std::to_string(errorFlag) + " when commanded";
-                if (slot.wav.find(';') != std::string::npos) what += " (a ';' inside a value is not a comment)";
-            } else if (check.verdict == WaveCheck::Verdict::Plays) {
-                what += slot.wav + ": " + check.reason;
-            } else {
-                what += slot.wav + ": " + check.reason + "; the slot stays silent";
+                std::string missing = what + "WAV file not found: " + slot.wav;
+                if (file.underRoot.empty())
+                    missing += " (from " + root_.string() + ")";
+                else
+                    missing +=
+                        ", a path on the simulator's machine; looked for under the root as " + listed(file.underRoot);
+                missing += "; its variable gets " + std::to_string(errorFlag) + " when commanded";
+                if (slot.wav.find(';') != std::string::npos) missing += " (a ';' inside a value is not a comment)";
+                report(slot.line(), FindingCode::WavNotFound, missing);
+                continue;
             }
-            report(slot.line(), what);
+            const std::string found =
+                file.underRoot.empty() ? slot.wav : slot.wav + " (found as " + file.underRoot.back() + ")";
+            const std::string silent = check.verdict == WaveCheck::Verdict::Refused ? "; the slot stays silent" : "";
+            for (const Remark& remark : check.remarks)
+                report(slot.line(), remark.code, what + found + ": " + remark.text + silent);
         }
+    }
+
+    struct LookedUp {
+        WaveCheck check;
+        // For a drive path looked for under the root: the files tried, in
+        // order, the last one the file found when there was one.
+        std::vector<std::string> underRoot;
+    };
+
+    // A slot's WAV file as the module finds it from the simulator's folder.
+    // A path with a drive letter, on a machine where drives mean nothing, is
+    // looked for under the root instead (drive_path.h).
+    LookedUp lookUp(const std::string& wav) const {
+        const std::vector<std::string> candidates =
+            drivesAreLocal ? std::vector<std::string>{} : underRootCandidates(wav);
+        if (candidates.empty()) return {checkWave(wav), {}};
+        LookedUp result{{WaveCheck::Verdict::Missing, {}, {}}, {}};
+        for (const std::string& candidate : candidates) {
+            std::string shown = candidate;
+            std::replace(shown.begin(), shown.end(), '\\', '/');
+            result.underRoot.push_back((root_ / shown).string());
+            result.check = checkWave(candidate);
+            if (result.check.verdict != WaveCheck::Verdict::Missing) break;
+        }
+        return result;
+    }
+
+    // An INI file that names no slot is no configuration at all: the module
+    // plays only its default files on its default variables, and check has
+    // looked at none of them.
+    void checkSoundsNamed() {
+        if (result_.wavFilesChecked > 0) return;
+        const std::string sounds = "[" + std::string(soundFileKey.section) + "]";
+        const std::string lvars = "[" + std::string(slotVariableKey.section) + "]";
+        const std::string nameThem = "name each sound in " + sounds + " (" + slotKeyNameOf(soundFileKey, 0) +
+                                     "=.\\Sound\\MyPlane\\engine.wav) and its variable in " + lvars + " (" +
+                                     slotKeyNameOf(slotVariableKey, 0) + "=myplane_engine_snd)";
+        if (slotCount_ == 0) {
+            if (slotCountTold_) return;  // its finding says so already
+            report(0, FindingCode::NoSoundNamed,
+                   std::string(maxSoundsKey.name) +
+                       " gives 0 sound slots, so the module plays nothing; set it to the number of sounds, and " +
+                       nameThem);
+            return;
+        }
+        // "Sound00 to Sound02", or "Sound00" for one slot.
+        const auto keysOf = [&](const ConfigKey& key) {
+            return slotKeyNameOf(key, 0) + (slotCount_ > 1 ? " to " + slotKeyNameOf(key, slotCount_ - 1) : "");
+        };
+        report(0, FindingCode::NoSoundNamed,
+               "no slot names a sound: no " + keysOf(soundFileKey) + " key in " + sounds + ", no " +
+                   keysOf(slotVariableKey) + " key in " + lvars + ", so the module plays only its default files (" +
+                   slotDefaultOf(soundFileKey, 0) + " ...) on its default variables (" +
+                   slotDefaultOf(slotVariableKey, 0) + " ...), and check looked at none of them; " + nameThem);
     }
 
     std::string ini_;
@@ -417,6 +655,7 @@ private:
     std::span<const ConfigKey> keys_;
     ConfigCheck result_;
     int slotCount_ = slotCountOf(maxSoundsKey.profileDefault);  // without a slot count key
+    bool slotCountTold_ = false;                                // a finding about the slot count key was made
     std::vector<Slot> slots_;
 };
 

@@ -1,5 +1,6 @@
 #include "host/check/format_verdict.h"
 
+#include "host/check/format_name.h"
 #include "kob_platform/buffer_rules.h"
 #include "kob_platform/downmix.h"
 
@@ -8,84 +9,74 @@ namespace {
 
 using platform::BufferRefusal;
 
-constexpr const char* saveAsPcm = "save it as 16-bit PCM";
+// What every refusal of a format ends with: the format every system plays.
+constexpr const char* refusedResave = ": DirectSound refuses it; re-save as 16-bit PCM";
 
-std::string tagName(WORD tag) {
-    switch (tag) {
-        case 2: return " (ADPCM)";
-        case 6: return " (A-law)";
-        case 7: return " (mu-law)";
-        case 0x11: return " (IMA ADPCM)";
-        case 0x50:
-        case 0x55: return " (MPEG)";
-        default: return "";
-    }
-}
-
-std::string samplesName(const WAVEFORMATEX& f) {
-    const bool isFloat = platform::sampleTagOf(f) == platform::formatTagFloat;
-    return std::to_string(f.wBitsPerSample) + "-bit " + (isFloat ? "float" : "PCM");
+std::string channelsText(WORD channels) {
+    return std::to_string(channels) + (channels == 1 ? " channel" : " channels");
 }
 
 }  // namespace
 
-std::string formatRefusal(const WAVEFORMATEX& f, DWORD bufferBytes) {
+std::optional<Remark> formatRefusal(const WAVEFORMATEX& f, DWORD bufferBytes) {
+    using enum FindingCode;
     const platform::BufferVerdict verdict = platform::judgeBufferFormat(f, bufferBytes);
-    const DWORD blockAlign = DWORD{f.nChannels} * (f.wBitsPerSample / 8u);
+    const std::string name = formatName(f);
     switch (verdict.refusal) {
-        case BufferRefusal::None:
-            return {};
+        case BufferRefusal::None: return std::nullopt;
         case BufferRefusal::FormatTag:
-            return "format tag " + std::to_string(f.wFormatTag) + tagName(f.wFormatTag) +
-                   " is neither PCM (1), float (3) nor extensible (65534): DirectSound refuses it; " + saveAsPcm;
-        case BufferRefusal::NoChannels:
-            return "0 channels: DirectSound refuses it";
-        case BufferRefusal::NoRate:
-            return "a sample rate of 0 Hz: DirectSound refuses it";
-        case BufferRefusal::SampleWidth:
-            return std::to_string(f.wBitsPerSample) +
-                   " bits per sample: DirectSound takes only whole bytes (8, 16, 24, 32); " + saveAsPcm;
-        case BufferRefusal::BlockAlign:
-            return "block align " + std::to_string(f.nBlockAlign) + " should be " + std::to_string(blockAlign) +
-                   " (channels x bits / 8): DirectSound refuses it";
-        case BufferRefusal::ExtensibleTooShort:
-            return "an extensible format with " + std::to_string(f.cbSize) +
-                   " extra bytes where it needs 22: DirectSound refuses it; " + saveAsPcm;
-        case BufferRefusal::ExtensibleTooLong:
-            return "an extensible format with " + std::to_string(f.cbSize) +
-                   " extra bytes, more than its 22: DirectSound refuses it (DSERR_CONTROLUNAVAIL); " + saveAsPcm;
         case BufferRefusal::SubFormat:
-            return "an extensible format whose sub-format is neither PCM nor float: DirectSound refuses it; " +
-                   std::string(saveAsPcm);
+            return Remark{CompressedFormat, name + ", not PCM or float samples" + refusedResave};
+        case BufferRefusal::NoChannels: return Remark{NoChannelsOrRate, name + " with 0 channels" + refusedResave};
+        case BufferRefusal::NoRate: return Remark{NoChannelsOrRate, name + " at 0 Hz" + refusedResave};
+        case BufferRefusal::SampleWidth:
+            return Remark{SampleWidth, name + ", samples not in whole bytes (8, 16, 24 or 32 bits)" + refusedResave};
+        case BufferRefusal::BlockAlign:
+            return Remark{BlockAlign, name + ", " + channelsText(f.nChannels) + ", with a block align of " +
+                                          std::to_string(f.nBlockAlign) + " where it should be " +
+                                          std::to_string(DWORD{f.nChannels} * (f.wBitsPerSample / 8u)) +
+                                          " (channels x bits / 8)" + refusedResave};
+        case BufferRefusal::ExtensibleTooShort:
+            return Remark{ExtensibleDamaged, name + " with " + std::to_string(f.cbSize) +
+                                                 " extra bytes where it needs 22" + refusedResave};
+        case BufferRefusal::ExtensibleTooLong:
+            return Remark{ExtensibleDamaged, name + " with " + std::to_string(f.cbSize) +
+                                                 " extra bytes, more than its 22" + refusedResave};
         case BufferRefusal::ValidBits:
-            return "an extensible format with more valid bits than its " + std::to_string(f.wBitsPerSample) +
-                   "-bit samples hold: DirectSound refuses it";
+            return Remark{ExtensibleDamaged,
+                          name + " that claims more valid bits than its samples hold" + refusedResave};
         case BufferRefusal::SizeOutOfRange:
-            return "the data chunk holds " + std::to_string(bufferBytes) + " bytes: DirectSound takes " +
-                   (bufferBytes < DSBSIZE_MIN ? "at least 4" : "at most 268435455");
+            return Remark{DataSizeOutOfRange,
+                          "the data chunk holds " + std::to_string(bufferBytes) + " bytes of sound: DirectSound " +
+                              (bufferBytes < DSBSIZE_MIN
+                                   ? "refuses fewer than 4; make the sound longer"
+                                   : "refuses more than 268435455; make the sound shorter, mono or at a lower rate")};
         case BufferRefusal::NoDescription:
         case BufferRefusal::PrimaryBuffer:
         case BufferRefusal::HardwareBuffer:
-        case BufferRefusal::NoFormat:
-            break;  // the module's request never has these faults
+        case BufferRefusal::NoFormat: break;  // the module's request never has these faults
     }
-    return "DirectSound refuses it";
+    return Remark{BufferRefused, name + refusedResave};
 }
 
-std::string formatNote(const WAVEFORMATEX& f) {
+std::vector<Remark> formatNotes(const WAVEFORMATEX& f) {
+    using enum FindingCode;
     const platform::BufferFormat shape = platform::bufferFormatOf(f);
     if (shape.encoding == platform::SampleEncoding::Unplayable)
-        return samplesName(f) + " samples: DirectSound takes the buffer, but it is not played as sound (the bench "
-               "plays silence; some systems play noise or stop with an error); save it as 16-, 24- or 32-bit PCM "
-               "or 32-bit float";
-    std::string note;
+        return {{SamplesNotPlayed, formatName(f) +
+                                       ": DirectSound takes the buffer, but does not play it as sound (the bench "
+                                       "plays silence; some systems play noise or stop with an error); re-save as "
+                                       "16-bit PCM"}};
+    std::vector<Remark> notes;
     if (platform::downmixFor(shape.channels).channelsHeard < shape.channels)
-        note = std::to_string(shape.channels) + " channels: only the first two are heard, as left and right";
+        notes.push_back({ChannelsNotHeard, std::to_string(shape.channels) +
+                                               " channels: only the first two are heard, as left and right; re-save "
+                                               "as mono or stereo"});
     if (shape.framesPerSecond > platform::maxMixedRate)
-        note += (note.empty() ? "" : "; ") + std::to_string(shape.framesPerSecond) +
-                " Hz: the bench plays it at " + std::to_string(platform::maxMixedRate) +
-                " Hz, so slower and longer than the simulator";
-    return note;
+        notes.push_back({RateAboveMixer, std::to_string(shape.framesPerSecond) + " Hz: the bench plays it at " +
+                                             std::to_string(platform::maxMixedRate) +
+                                             " Hz, so slower and longer than the simulator; re-save at 44100 Hz"});
+    return notes;
 }
 
 }  // namespace kob::host

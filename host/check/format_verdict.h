@@ -4,20 +4,22 @@
 // DirectSound applies (kob_platform/buffer_rules.h).
 #pragma once
 
-#include <string>
+#include <optional>
+#include <vector>
 
+#include "host/check/finding.h"
 #include "kob_platform/win32.h"
 
 namespace kob::host {
 
 // Why CreateSoundBuffer refuses a buffer of `bufferBytes` bytes in `format`
 // (the record as the module's reader hands it over), with what to do
-// instead; empty when it accepts them.
-std::string formatRefusal(const WAVEFORMATEX& format, DWORD bufferBytes);
+// instead; nothing when it accepts them.
+std::optional<Remark> formatRefusal(const WAVEFORMATEX& format, DWORD bufferBytes);
 
 // For an accepted format: what the designer should know about how it is
 // heard (a width the mixer cannot read, channels left out, a rate the bench
-// plays slower); empty when there is nothing to say.
-std::string formatNote(const WAVEFORMATEX& format);
+// plays slower), each on its own; none when there is nothing to say.
+std::vector<Remark> formatNotes(const WAVEFORMATEX& format);
 
 }  // namespace kob::host

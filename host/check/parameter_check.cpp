@@ -57,30 +57,35 @@ std::vector<Finding> checkParameter(const std::string& parameter, const std::fil
     std::string kept = parameter.empty() ? std::string(defaultConfigPath) : parameter;
     if (kept.size() > configPathCharacters) {
         kept.resize(configPathCharacters);
-        findings.push_back({0, "the gauge's parameter is " + std::to_string(parameter.size()) +
-                                   " characters long: the module keeps the first " +
-                                   std::to_string(configPathCharacters) + " (" + kept + ")"});
+        findings.push_back({0, FindingCode::ParameterTooLong,
+                            "the gauge's parameter is " + std::to_string(parameter.size()) +
+                                " characters long: the module keeps the first " + std::to_string(configPathCharacters) +
+                                " (" + kept + ")"});
     }
     const std::string named = parameter.empty() ? "without a parameter the module reads " + kept + ", which"
                                                 : "the gauge's parameter " + kept;
     if (!hasFolder(kept)) {
         const auto path = pathFromRoot(ini, root);
         findings.push_back(
-            {0, named + " has no folder: the simulator looks for it in the Windows folder, not in the aircraft's "
-                        "or the simulator's folder, so every value gets its default; write " +
-                    (path ? *path + ", this file's path from the simulator's folder (" + rootText + ")"
-                          : ".\\SimObjects\\...\\" + kept + ", a path from the simulator's folder")});
+            {0, FindingCode::ParameterWithoutFolder,
+             named +
+                 " has no folder: the simulator looks for it in the Windows folder, not in the aircraft's "
+                 "or the simulator's folder, so every value gets its default; write " +
+                 (path ? *path + ", this file's path from the simulator's folder (" + rootText + ")"
+                       : ".\\SimObjects\\...\\" + kept + ", a path from the simulator's folder")});
         return findings;
     }
     const auto checked = bytesOf(ini);  // before the working folder changes
     const WorkingFolder folder(root);
     const auto reached = bytesOfWindowsPath(kept);
     if (!reached)
-        findings.push_back({0, named + " leads to no file from the simulator's folder (" + rootText +
-                                   "), so every value gets its default"});
+        findings.push_back({0, FindingCode::ParameterLeadsNowhere,
+                            named + " leads to no file from the simulator's folder (" + rootText +
+                                "), so every value gets its default"});
     else if (reached != checked)
-        findings.push_back({0, named + " leads from the simulator's folder (" + rootText +
-                                   ") to a file other than this one"});
+        findings.push_back(
+            {0, FindingCode::ParameterLeadsElsewhere,
+             named + " leads from the simulator's folder (" + rootText + ") to a file other than this one"});
     return findings;
 }
 

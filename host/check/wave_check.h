@@ -11,14 +11,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "host/check/finding.h"
 
 namespace kob::host {
 
 struct WaveCheck {
     enum class Verdict { Plays, Missing, Refused } verdict = Verdict::Plays;
-    // Why it does not play; for a file that plays, what is wrong with its
-    // sizes all the same (a RIFF size or a chunk running past the end of the
-    // file), or empty.
+    // Why it does not play: one remark. For a file that plays, each thing
+    // wrong with it all the same (channels not heard, a RIFF size or a chunk
+    // running past the end of the file), or none.
+    std::vector<Remark> remarks;
+    // The remarks' words on one line, "; " between them: what to show for a
+    // slot that stays silent.
     std::string reason;
 };
 

@@ -33,11 +33,15 @@ ExtensiblePart extensiblePartOf(const WAVEFORMATEX& format) noexcept {
     return part;
 }
 
-// The tag an extensible format's sub-format names: PCM or float, else 0.
-WORD subFormatTag(const GUID& subFormat) noexcept {
+bool isStandardSubFormat(const GUID& subFormat) noexcept {
     GUID base = subFormat;
     base.Data1 = 0;
-    if (std::memcmp(&base, &subFormatBase, sizeof base) != 0) return 0;
+    return std::memcmp(&base, &subFormatBase, sizeof base) == 0;
+}
+
+// The tag an extensible format's sub-format names: PCM or float, else 0.
+WORD subFormatTag(const GUID& subFormat) noexcept {
+    if (!isStandardSubFormat(subFormat)) return 0;
     if (subFormat.Data1 == formatTagPcm || subFormat.Data1 == formatTagFloat) return static_cast<WORD>(subFormat.Data1);
     return 0;
 }
@@ -94,6 +98,13 @@ BufferVerdict judgeBufferFormat(const WAVEFORMATEX& format, DWORD bufferBytes) n
 WORD sampleTagOf(const WAVEFORMATEX& format) noexcept {
     return format.wFormatTag == formatTagExtensible ? subFormatTag(extensiblePartOf(format).subFormat)
                                                     : format.wFormatTag;
+}
+
+bool subFormatCodeOf(const WAVEFORMATEX& format, DWORD& code) noexcept {
+    const GUID subFormat = extensiblePartOf(format).subFormat;
+    if (!isStandardSubFormat(subFormat)) return false;
+    code = subFormat.Data1;
+    return true;
 }
 
 BufferFormat bufferFormatOf(const WAVEFORMATEX& format) noexcept {

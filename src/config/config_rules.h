@@ -157,6 +157,15 @@ struct LeadingDecimal {
 LeadingDecimal readLeadingDecimal(const char* text);
 double parseLeadingDecimal(const char* text);
 
+// A Sounds level as the slot keeps it: its attenuation in hundredths of a
+// decibel (fullLevel gives 0, each level less one decibel more), rounded
+// through float. The command cycle hands it to DirectSound truncated toward
+// zero, which takes -10000 to 0 and refuses the rest.
+inline float levelAttenuationOf(double level) {
+    const float offset = static_cast<float>(level - fullLevel);
+    return static_cast<float>(static_cast<double>(offset) * 100.0);
+}
+
 // The sound slots a MaxSounds text gives: its leading integer, held to 0
 // (no valid table below zero slots) to maxSlotCount.
 inline std::int32_t slotCountOf(const char* maxSoundsText) {

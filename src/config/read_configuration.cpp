@@ -41,9 +41,7 @@ void readSoundValue(SoundSlot& slot, int index) {
     }
     *comma = '\0';
     copyBounded(slot.wavPath, value);
-    const double level = parseLeadingDecimal(comma + 1);
-    const float offset = static_cast<float>(level - fullLevel);
-    slot.volume = static_cast<float>(static_cast<double>(offset) * 100.0);
+    slot.volume = levelAttenuationOf(parseLeadingDecimal(comma + 1));
 }
 
 void readVariableName(SoundSlot& slot, int index) {

@@ -2,6 +2,7 @@
 // simulator finds the INI file with it, from its own folder (the root).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace {
 
 std::string listed(const std::vector<Finding>& findings) {
     std::string text;
-    for (const auto& f : findings) text += std::to_string(f.line) + ": " + f.message + "\n";
+    for (const auto& f : findings)
+        text += std::to_string(f.line) + ": " + std::string(codeId(f.code)) + ": " + f.message + "\n";
     return text;
 }
 
@@ -46,6 +48,7 @@ TEST_F(ParameterCheck, ABareNameIsFoundWithWhatToWriteInstead) {
     const auto findings = checkParameter("sounds.ini", ini, root());
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].line, 0u);
+    EXPECT_EQ(codeId(findings[0].code), codeId(FindingCode::ParameterWithoutFolder));
     const std::string& message = findings[0].message;
     EXPECT_NE(message.find("the gauge's parameter sounds.ini has no folder: the simulator looks for it in the "
                            "Windows folder"),
@@ -64,17 +67,25 @@ TEST_F(ParameterCheck, ABareNameIsFoundWithWhatToWriteInstead) {
 TEST_F(ParameterCheck, APathThatMissesTheFileIsFound) {
     const struct {
         std::string parameter;
+        FindingCode code;
         const char* message;
     } cases[] = {
-        {".\\SimObjects\\Plane\\sounds.ini", "the gauge's parameter .\\SimObjects\\Plane\\sounds.ini leads to no file"},
-        {".\\SimObjects\\Plane\\panel\\other.ini", "to a file other than this one"},
-        {"", "without a parameter the module reads ./Gauges/kob_vorlo.ini, which leads to no file"},
-        {".\\SimObjects\\" + std::string(130, 'x') + ".ini", "the module keeps the first 129"},
+        {".\\SimObjects\\Plane\\sounds.ini", FindingCode::ParameterLeadsNowhere,
+         "the gauge's parameter .\\SimObjects\\Plane\\sounds.ini leads to no file"},
+        {".\\SimObjects\\Plane\\panel\\other.ini", FindingCode::ParameterLeadsElsewhere,
+         "to a file other than this one"},
+        {"", FindingCode::ParameterLeadsNowhere,
+         "without a parameter the module reads ./Gauges/kob_vorlo.ini, which leads to no file"},
+        {".\\SimObjects\\" + std::string(130, 'x') + ".ini", FindingCode::ParameterTooLong,
+         "the module keeps the first 129"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameter);
         const auto findings = checkParameter(c.parameter, ini, root());
-        EXPECT_NE(listed(findings).find(c.message), std::string::npos) << listed(findings);
+        const bool found = std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {
+            return f.code == c.code && f.message.find(c.message) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << listed(findings);
     }
 }
 

@@ -86,6 +86,12 @@ inline HRESULT checkBufferDescription(const DSBUFFERDESC* description) noexcept 
 // or float, 0 for any other), else the format's own tag.
 WORD sampleTagOf(const WAVEFORMATEX& format) noexcept;
 
+// The tag an extensible format's sub-format GUID stands for, whatever it is
+// (the GUID's first field, when the rest is the standard base), so that a
+// refused sub-format can be named; false when the GUID is not of that form.
+// The record must hold its extensible part (cbSize at least 22).
+bool subFormatCodeOf(const WAVEFORMATEX& format, DWORD& code) noexcept;
+
 // The sample layout of an accepted format.
 BufferFormat bufferFormatOf(const WAVEFORMATEX& format) noexcept;
 
