@@ -228,7 +228,7 @@ private:
             if (std::any_of(known.begin(), known.end(),
                             [&](std::string_view name) { return equalNoCase(name, section.name); }))
                 continue;
-            const auto near = nearestSection(section.name, known);
+            const auto nearest = nearestSection(section.name, known);
             // The keys the module reads elsewhere, by the section each belongs in.
             std::vector<std::pair<std::string_view, std::vector<std::string>>> homes;
             for (const IniKey& key : section.keys) {
@@ -240,11 +240,11 @@ private:
                 if (home == homes.end()) home = homes.insert(homes.end(), {table->section, {}});
                 home->second.push_back(key.name);
             }
-            if (!near && homes.empty()) continue;
+            if (!nearest && homes.empty()) continue;
             std::string message =
                 "[" + section.name + "] is not a section the module reads, so its keys are never read";
-            if (near) {
-                message += ": did you mean [" + std::string(*near) + "]?";
+            if (nearest) {
+                message += ": did you mean [" + std::string(*nearest) + "]?";
             } else {
                 for (std::size_t i = 0; i < homes.size(); ++i)
                     message += (i == 0 ? ": " : "; ") + listed(homes[i].second) +
