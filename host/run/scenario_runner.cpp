@@ -208,7 +208,9 @@ RunResult Run::run() {
             const auto* set = std::get_if<event::Set>(&e.action);
             return set && set->name == slot.config.variable;
         });
-        if (!slot.buffer) slot.silentReason = silentSlotReason(slot.config, slot.asked);
+        // Where buffers cannot be seen, none is known to be missing.
+        if (!slot.buffer && backend().capabilities().seesBuffers)
+            slot.silentReason = silentSlotReason(slot.config, slot.asked);
     }
     return std::move(result_);
 }
