@@ -609,7 +609,7 @@ private:
         const std::vector<std::string> candidates =
             drivesAreLocal ? std::vector<std::string>{} : underRootCandidates(wav);
         if (candidates.empty()) return {checkWave(wav), {}};
-        LookedUp result{{WaveCheck::Verdict::Missing, {}, {}}, {}};
+        LookedUp result{{WaveCheck::Verdict::Missing, {}}, {}};
         for (const std::string& candidate : candidates) {
             std::string shown = candidate;
             std::replace(shown.begin(), shown.end(), '\\', '/');

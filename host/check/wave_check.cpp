@@ -20,7 +20,7 @@ constexpr DWORD firstInnerChunk = 12;        // past "RIFF", its size and "WAVE"
 constexpr const char* resaveAsWav = "; re-save it as a 16-bit PCM WAV file";
 
 WaveCheck refused(FindingCode code, std::string reason) {
-    return {WaveCheck::Verdict::Refused, {{code, reason}}, reason};
+    return {WaveCheck::Verdict::Refused, {{code, std::move(reason)}}};
 }
 
 WaveCheck refused(Remark why) { return refused(why.code, std::move(why.text)); }
@@ -122,7 +122,7 @@ WaveCheck checkWave(const std::string& path) {
     if (std::FILE* file = fopenWindowsPath(path.c_str(), "r")) {
         std::fclose(file);
     } else {
-        return {WaveCheck::Verdict::Missing, {{FindingCode::WavNotFound, "no such file"}}, "no such file"};
+        return {WaveCheck::Verdict::Missing, {{FindingCode::WavNotFound, "no such file"}}};
     }
 
     // The reader's steps, in its order, each with its reason.
@@ -187,10 +187,15 @@ WaveCheck checkWave(const std::string& path) {
     if (runsPastEnd)
         return refused(DataPastEnd,
                        declared + ": the module's fill fails at the end of the file; " + headerFix(layout));
-    WaveCheck plays{WaveCheck::Verdict::Plays, formatNotes(*wave.format), {}};
+    WaveCheck plays{WaveCheck::Verdict::Plays, formatNotes(*wave.format)};
     if (auto flaw = flawOfAPlayingFile(layout)) plays.remarks.push_back(std::move(*flaw));
-    for (const Remark& remark : plays.remarks) plays.reason += (plays.reason.empty() ? "" : "; ") + remark.text;
     return plays;
+}
+
+std::string WaveCheck::reason() const {
+    std::string text;
+    for (const Remark& remark : remarks) text += (text.empty() ? "" : "; ") + remark.text;
+    return text;
 }
 
 }  // namespace kob::host

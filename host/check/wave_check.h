@@ -25,7 +25,7 @@ struct WaveCheck {
     std::vector<Remark> remarks;
     // The remarks' words on one line, "; " between them: what to show for a
     // slot that stays silent.
-    std::string reason;
+    std::string reason() const;
 };
 
 // `path` as the module gets it: a Windows path, a relative one resolved from

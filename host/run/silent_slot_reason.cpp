@@ -10,7 +10,7 @@ std::string silentSlotReason(const SlotConfig& slot, bool asked) {
     case WaveCheck::Verdict::Missing:
         return "WAV file not found: " + slot.wav;
     case WaveCheck::Verdict::Refused:
-        return slot.wav + ": " + check.reason;
+        return slot.wav + ": " + check.reason();
     case WaveCheck::Verdict::Plays:
         break;
     }

@@ -240,14 +240,14 @@ TEST_P(WaveCheckTest, GivesTheReasonAndAgreesWithTheModule) {
     const Case& c = GetParam();
     const std::string path = dir.write(std::string(c.name) + ".wav", c.bytes).string();
     const WaveCheck check = checkWave(path);
-    EXPECT_EQ(check.verdict, c.verdict) << check.reason;
-    EXPECT_NE(check.reason.find(c.reason), std::string::npos) << check.reason;
+    EXPECT_EQ(check.verdict, c.verdict) << check.reason();
+    EXPECT_NE(check.reason().find(c.reason), std::string::npos) << check.reason();
     if (c.code) {
-        ASSERT_EQ(check.remarks.size(), 1u) << check.reason;
-        EXPECT_EQ(codeId(check.remarks[0].code), codeId(*c.code)) << check.reason;
-        EXPECT_EQ(check.remarks[0].text, check.reason);
+        ASSERT_EQ(check.remarks.size(), 1u) << check.reason();
+        EXPECT_EQ(codeId(check.remarks[0].code), codeId(*c.code)) << check.reason();
+        EXPECT_EQ(check.remarks[0].text, check.reason());
     } else {
-        EXPECT_EQ(check.reason, "") << "nothing is wrong with it";
+        EXPECT_EQ(check.reason(), "") << "nothing is wrong with it";
         EXPECT_TRUE(check.remarks.empty());
     }
     EXPECT_EQ(check.verdict == Verdict::Plays, modulePlays(path));
